@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace pexaro {
+
+// Text <-> number conversions with the messages users know from every dialog.
+// Documents are written with a decimal point and read with a point or a comma,
+// so that documents from French systems load; dialogs and exports use the
+// user's separator.
+
+// Decimal integer, optional sign, surrounding blanks allowed; anything else, or a
+// value outside 32 bits, throws "'<text>' n'est pas une valeur entière correcte".
+int StrToInt(const std::string& text);
+bool TryStrToInt(const std::string& text, int& value);
+// The classic "default on failure" read used for settings files.
+int StrToIntDef(const std::string& text, int fallback);
+
+// Real number with a point or a comma, optional exponent; anything else throws
+// "'<text>' n'est pas une valeur en virgule flottante correcte".
+double StrToFloat(const std::string& text);
+bool TryStrToFloat(const std::string& text, double& value);
+
+std::string IntToStr(long long value);
+// Shortest general form, 15 significant digits, decimal point (documents, generated code).
+std::string FloatToStr(double value);
+// The same with the given decimal separator (dialogs, exports).
+std::string FloatToStr(double value, char decimalSeparator);
+
+// The separator of the user's locale; front ends may set it from their toolkit.
+char UserDecimalSeparator();
+void SetUserDecimalSeparator(char separator);
+std::string FloatToStrUser(double value);
+
+// Round half to even, as the platform's rounding of frequencies and indexes does.
+long long RoundHalfEven(double value);
+
+}  // namespace pexaro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace pexaro {
+
+// 8-bit code pages met in documents and generated sources, to and from UTF-8,
+// the internal text form of the whole program.
+enum class TCodePage { Utf8, Latin1, Windows1252 };
+
+// What to write for a character that the code page cannot hold.
+enum class TUnmappable {
+    Question,        // "?": generated sources, where the compiler expects plain text
+    XmlCharRef       // "&#N;": XML, where the character survives a round trip
+};
+
+std::string ToUtf8(const std::string& bytes, TCodePage from);
+std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy = TUnmappable::Question);
+
+inline std::string Cp1252ToUtf8(const std::string& s) { return ToUtf8(s, TCodePage::Windows1252); }
+inline std::string Utf8ToCp1252(const std::string& s) { return FromUtf8(s, TCodePage::Windows1252); }
+
+// Recognises the names an XML declaration may give these code pages (case-insensitive);
+// returns false for any other name.
+bool CodePageFromName(const std::string& name, TCodePage& page);
+
+}  // namespace pexaro

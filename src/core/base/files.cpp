@@ -1,0 +1,170 @@
+#include "core/base/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/base/error.h"
+
+namespace fs = std::filesystem;
+
+namespace pexaro {
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EPexaro("Impossible d'ouvrir le fichier \"" + path + "\".");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw EPexaro("Erreur de lecture du fichier \"" + path + "\".");
+    return ss.str();
+}
+
+void WriteFileAtomic(const std::string& path, const std::string& bytes) {
+    std::string dir = ExtractFileDir(path);
+    std::string tmpl = (dir.empty() ? std::string("./") : dir) + "." + ExtractFileName(path) + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(errno) + ".");
+    std::string tmp(name.data());
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    int savedErrno = errno;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    // mkstemp creates 0600; a document must keep the usual permissions of its directory.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : (0666 & ~mask);
+    ::fchmod(fd, mode);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(savedErrno) + ".");
+    }
+}
+
+void WriteTextLines(const std::string& path, const std::vector<std::string>& utf8Lines, TCodePage page,
+                    TLineEnd end) {
+    const char* eol = end == TLineEnd::CrLf ? "\r\n" : "\n";
+    std::string text;
+    for (const auto& line : utf8Lines) {
+        text += line;
+        text += eol;
+    }
+    WriteFileAtomic(path, FromUtf8(text, page));
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+void ForceDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec && !DirectoryExists(path))
+        throw EPexaro("Impossible de créer le répertoire \"" + path + "\" : " + ec.message() + ".");
+}
+
+bool DeleteFileIfExists(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) && !fs::is_symlink(path, ec)) return true;
+    return fs::remove(path, ec) && !ec;
+}
+
+bool DeleteTree(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !ec;
+}
+
+bool RenamePath(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+std::string IncludeTrailingSlash(const std::string& dir) {
+    if (dir.empty() || dir.back() == '/') return dir;
+    return dir + "/";
+}
+
+std::string ExtractFileDir(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    std::string name = ExtractFileName(path);
+    size_t dot = name.find_last_of('.');
+    std::string stem = dot == std::string::npos ? path : path.substr(0, path.size() - (name.size() - dot));
+    return stem + ext;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace pexaro
+
+namespace pexaro {
+
+std::string FileUrl(const std::string& absolutePath) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (char ch : absolutePath) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
+            url += ch;
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace pexaro

@@ -1,0 +1,106 @@
+#include "core/base/ini_file.h"
+
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <list>
+
+#include "core/base/convert.h"
+#include "core/base/error.h"
+#include "core/base/files.h"
+#include "core/base/strings.h"
+
+namespace pexaro {
+
+struct TIniFile::TImpl {
+    // Case-insensitive names, one value per key, no multi-line values.
+    CSimpleIniA ini{false, false, false};
+};
+
+TIniFile::TIniFile(const std::string& path) : impl_(std::make_unique<TImpl>()), path_(path) {
+    impl_->ini.SetQuotes(true);
+    impl_->ini.SetSpaces(false);
+    if (FileExists(path)) {
+        existed_ = true;
+        std::string bytes = ReadFileBytes(path);
+        if (impl_->ini.LoadData(bytes) < 0)
+            throw EPexaro("Le fichier de configuration \"" + path + "\" ne peut pas être lu.");
+    }
+}
+
+TIniFile::~TIniFile() = default;
+
+bool TIniFile::SectionExists(const std::string& section) const {
+    return impl_->ini.GetSection(section.c_str()) != nullptr;
+}
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
+    return impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+    CSimpleIniA::TNamesDepend names;
+    impl_->ini.GetAllSections(names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& n : names) out.emplace_back(n.pItem);
+    return out;
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
+    CSimpleIniA::TNamesDepend keys;
+    impl_->ini.GetAllKeys(section.c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    std::vector<std::string> out;
+    for (const auto& k : keys) out.emplace_back(k.pItem);
+    return out;
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+    const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+    if (v == nullptr) return def;
+    // SimpleIni already trims; quotes are stripped only when they enclose the whole value.
+    std::string s = Trim(v);
+    if (s.size() >= 2 && ((s.front() == '"' && s.back() == '"') || (s.front() == '\'' && s.back() == '\'')))
+        s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+    return StrToIntDef(ReadString(section, key, ""), def);
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    impl_->ini.SetValue(section.c_str(), key.c_str(), value.c_str(), nullptr, true);
+    dirty_ = true;
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+    WriteString(section, key, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+    if (impl_->ini.Delete(section.c_str(), key.c_str())) dirty_ = true;
+}
+
+void TIniFile::UpdateFile() {
+    if (!dirty_) return;
+    std::string out;
+    if (impl_->ini.Save(out, false) < 0)
+        throw EPexaro("Impossible d'écrire le fichier de configuration \"" + path_ + "\".");
+    ForceDirectories(ExtractFileDir(path_).empty() ? "." : ExtractFileDir(path_));
+    WriteFileAtomic(path_, out);
+    existed_ = true;
+    dirty_ = false;
+}
+
+}  // namespace pexaro

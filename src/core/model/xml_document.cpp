@@ -1,0 +1,181 @@
+#include "core/model/xml_document.h"
+
+#include <algorithm>
+
+#include "core/base/error.h"
+#include "core/base/files.h"
+#include "core/model/root.h"
+
+namespace pexaro {
+
+namespace {
+
+const unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+const char* StatusText(pugi::xml_parse_status status) {
+    switch (status) {
+        case pugi::status_out_of_memory: return "mémoire insuffisante";
+        case pugi::status_unrecognized_tag: return "balise non reconnue";
+        case pugi::status_bad_pi: return "instruction de traitement incorrecte";
+        case pugi::status_bad_comment: return "commentaire incorrect";
+        case pugi::status_bad_cdata: return "section CDATA incorrecte";
+        case pugi::status_bad_doctype: return "déclaration de type de document incorrecte";
+        case pugi::status_bad_pcdata: return "texte incorrect";
+        case pugi::status_bad_start_element: return "balise ouvrante incorrecte";
+        case pugi::status_bad_attribute: return "attribut incorrect";
+        case pugi::status_bad_end_element: return "balise fermante incorrecte";
+        case pugi::status_end_element_mismatch: return "la balise fermante ne correspond pas à la balise ouvrante";
+        case pugi::status_no_document_element: return "aucun élément racine";
+        default: return "erreur de lecture";
+    }
+}
+
+// The encoding named by the XML declaration, if the bytes start with one.
+std::string DeclaredEncoding(const std::string& bytes, size_t start) {
+    if (bytes.compare(start, 5, "<?xml") != 0) return "";
+    size_t end = bytes.find("?>", start);
+    if (end == std::string::npos) return "";
+    std::string decl = bytes.substr(start, end - start);
+    size_t pos = decl.find("encoding");
+    if (pos == std::string::npos) return "";
+    pos = decl.find_first_of("\"'", pos);
+    if (pos == std::string::npos) return "";
+    size_t close = decl.find(decl[pos], pos + 1);
+    if (close == std::string::npos) return "";
+    return decl.substr(pos + 1, close - pos - 1);
+}
+
+// Offset of the root element's '<' in the raw bytes: after the declaration,
+// processing instructions, comments and a document type declaration.
+size_t RootStart(const std::string& bytes, size_t i) {
+    while (i < bytes.size()) {
+        if (IsXmlBlank(bytes[i])) {
+            ++i;
+        } else if (bytes.compare(i, 2, "<?") == 0) {
+            size_t e = bytes.find("?>", i);
+            if (e == std::string::npos) return i;
+            i = e + 2;
+        } else if (bytes.compare(i, 4, "<!--") == 0) {
+            size_t e = bytes.find("-->", i);
+            if (e == std::string::npos) return i;
+            i = e + 3;
+        } else if (bytes.compare(i, 9, "<!DOCTYPE") == 0) {
+            size_t gt = bytes.find('>', i);
+            size_t bracket = bytes.find('[', i);
+            size_t e = (bracket != std::string::npos && bracket < gt) ? bytes.find("]>", i) : gt;
+            if (e == std::string::npos) return i;
+            i = e + (bytes[e] == ']' ? 2 : 1);
+        } else {
+            return i;
+        }
+    }
+    return i;
+}
+
+struct TStringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::vector<uint32_t> LineStarts(const std::string& text) {
+    std::vector<uint32_t> starts{0};
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') starts.push_back(static_cast<uint32_t>(i + 1));
+    return starts;
+}
+
+}  // namespace
+
+void TXMLDocument::LoadFromFile(const std::string& path) {
+    if (!FileExists(path)) throw EPexaro("Le fichier \"" + path + "\" n'existe pas !");
+    LoadFromBytes(ReadFileBytes(path), path);
+}
+
+void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fileName) {
+    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        throw EPexaro("Le fichier \"" + fileName + "\" est en UTF-16, encodage non pris en charge.");
+    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+
+    TCodePage page = TCodePage::Utf8;
+    std::string declared = DeclaredEncoding(bytes, start);
+    if (!declared.empty() && !CodePageFromName(declared, page))
+        throw EPexaro("Le fichier \"" + fileName + "\" déclare l'encodage \"" + declared +
+                      "\", qui n'est pas pris en charge (UTF-8, ISO-8859-1 ou windows-1252).");
+
+    std::string text = ToUtf8(bytes, page);
+    pugi::xml_document dom;
+    pugi::xml_parse_result result = dom.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+    std::vector<uint32_t> starts = LineStarts(text);
+    if (!result) {
+        auto offset = static_cast<uint32_t>(std::max<ptrdiff_t>(result.offset, 0));
+        auto it = std::upper_bound(starts.begin(), starts.end(), offset);
+        size_t line = static_cast<size_t>(it - starts.begin());
+        size_t column = offset - starts[line - 1] + 1;
+        throw EPexaro("Le fichier \"" + fileName + "\" n'est pas un document XML bien formé : " +
+                      StatusText(result.status) + " (ligne " + std::to_string(line) + ", colonne " +
+                      std::to_string(column) + ").");
+    }
+
+    size_t end = bytes.size();
+    while (end > 0 && IsXmlBlank(bytes[end - 1])) --end;
+
+    dom_ = std::move(dom);
+    prolog_ = bytes.substr(0, RootStart(bytes, start));
+    epilog_ = bytes.substr(end);
+    lineStarts_ = std::move(starts);
+    encoding_ = page;
+    fileName_ = fileName;
+    active_ = true;
+    modified_ = false;
+}
+
+std::string TXMLDocument::SaveToBytes() const {
+    TStringWriter body;
+    bool afterRoot = false;
+    pugi::xml_node root = dom_.document_element();
+    for (pugi::xml_node node : dom_.children()) {
+        if (node == root) afterRoot = true;
+        if (afterRoot) node.print(body, "", pugi::format_raw, pugi::encoding_utf8);
+    }
+    return prolog_ + FromUtf8(body.out, encoding_, TUnmappable::XmlCharRef) + epilog_;
+}
+
+void TXMLDocument::Save() {
+    if (fileName_.empty()) throw EPexaro("Le document n'a pas de nom de fichier.");
+    WriteFileAtomic(fileName_, SaveToBytes());
+    modified_ = false;
+}
+
+void TXMLDocument::SaveAs(const std::string& path) {
+    WriteFileAtomic(path, SaveToBytes());
+    Close();
+    LoadFromFile(path);
+}
+
+void TXMLDocument::Close() {
+    dom_.reset();
+    prolog_.clear();
+    epilog_.clear();
+    lineStarts_.clear();
+    encoding_ = TCodePage::Utf8;
+    fileName_.clear();
+    active_ = false;
+    modified_ = false;
+}
+
+TXMLROOTType TXMLDocument::Root() {
+    pugi::xml_node root = dom_.document_element();
+    if (!active_ || std::string(root.name()) != "ROOT") throw EPexaro("Noeud \"ROOT\" non trouvé");
+    return TXMLROOTType(root, this);
+}
+
+int TXMLDocument::LineOf(const pugi::xml_node& node) const {
+    ptrdiff_t offset = node.offset_debug();
+    if (offset < 0 || lineStarts_.empty()) return 0;
+    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<uint32_t>(offset));
+    return static_cast<int>(it - lineStarts_.begin());
+}
+
+}  // namespace pexaro
