@@ -5,12 +5,14 @@
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/model/root.h"
+#include "core/model/xml_writer.h"
 
 namespace pexaro {
 
 namespace {
 
-const unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+// Line ends are kept as they are, so that a CR LF file is written back with CR LF.
+const unsigned kParseOptions = (pugi::parse_full | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -74,11 +76,6 @@ size_t RootStart(const std::string& bytes, size_t i) {
     return i;
 }
 
-struct TStringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 std::vector<uint32_t> LineStarts(const std::string& text) {
     std::vector<uint32_t> starts{0};
     for (size_t i = 0; i < text.size(); ++i)
@@ -132,14 +129,14 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
 }
 
 std::string TXMLDocument::SaveToBytes() const {
-    TStringWriter body;
+    std::string body;
     bool afterRoot = false;
     pugi::xml_node root = dom_.document_element();
     for (pugi::xml_node node : dom_.children()) {
         if (node == root) afterRoot = true;
-        if (afterRoot) node.print(body, "", pugi::format_raw, pugi::encoding_utf8);
+        if (afterRoot) AppendXml(body, node);
     }
-    return prolog_ + FromUtf8(body.out, encoding_, TUnmappable::XmlCharRef) + epilog_;
+    return prolog_ + FromUtf8(body, encoding_, TUnmappable::XmlCharRef) + epilog_;
 }
 
 void TXMLDocument::Save() {

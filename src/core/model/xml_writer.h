@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace pexaro {
+
+// Writes a node and its subtree as UTF-8 XML text, raw (no indentation added).
+// Attribute values escape &, <, >, " and the control characters tab, CR and LF, so
+// that line breaks inside attributes survive; text escapes &, < and > and keeps
+// its whitespace as it is. An element without children is written "<TAG .../>".
+void AppendXml(std::string& out, const pugi::xml_node& node);
+
+}  // namespace pexaro

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/base/files.h"
+#include "core/model/root.h"
+#include "core/model/xml_document.h"
+
+namespace pexaro::test {
+
+// A ROOT with the single children every document carries, and whatever the test adds.
+inline std::string MinimalDocument(const std::string& content = "", int feg = 1000) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"x\"?>\n<ROOT>"
+           "<EXPERIENCE FEG=\"" + std::to_string(feg) + "\" NBSESSIONS=\"0\" NOM=\"E\"><DUMMYNODEEXPE/></EXPERIENCE>"
+           "<CTRLEAN AMPLITUDE=\"-10-10V\" SEDIFF=\"SE\"/><CTRLSAN AMPLITUDE=\"-10-10V\"/><CTRLESNUM FE=\"500\"/>"
+           "<FORMATNOMFICHIERSSAVE UseNOMCANAL=\"1\" UseNOMST=\"1\" UseNOMSESSION=\"1\" UseNUMSESSION=\"1\" "
+           "UseNUMESSAI=\"1\"/>" + content + "</ROOT>\n";
+}
+
+// A fresh directory per test, removed afterwards.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("pexaro-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Dir() const { return dir_.string() + "/"; }
+
+    std::filesystem::path dir_;
+};
+
+inline std::string DataFile(const std::string& name) { return std::string(PEXARO_TEST_DATA_DIR) + "/" + name; }
+
+}  // namespace pexaro::test
