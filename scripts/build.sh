@@ -1,0 +1,9 @@
+#!/bin/sh
+# Configures (once) and builds Pexaro in build/ with Ninja; ccache is used when present.
+set -eu
+cd "$(dirname "$0")/.."
+BUILD_DIR=${PEXARO_BUILD_DIR:-build}
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD_DIR" -- -j"$(nproc)"

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/base/files.h"
+
+namespace {
+
+struct TRun {
+    int status;
+    std::string output;  // stdout and stderr together
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config_ = std::filesystem::temp_directory_path() / ("pexaro-cli-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(config_);
+    }
+    void TearDown() override { std::filesystem::remove_all(config_); }
+
+    TRun Run(const std::string& arguments) {
+        const std::string command =
+            std::string(PEXARO_CLI) + " --config '" + config_.string() + "' " + arguments + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        TRun run{-1, ""};
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
+        int status = ::pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::filesystem::path config_;
+};
+
+const std::string kDemo = std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm";
+
+TEST_F(CliTest, InfoDescribesTheDemo) {
+    TRun run = Run("info '" + kDemo + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* expected : {"Expérience : Démo - Réflexe de préhension",
+                                 "Fréquence d'échantillonnage globale (FEG) : 1000 Hz", "Canaux (16) :",
+                                 "Moyennes[3]", "Séquences types (2) :", "Pour i allant de 1 à 10  [FOR]",
+                                 "Plan de sessions (2) :", "\"Familiarisation\" : 3 essais (Repos × 3), 100 % effectués",
+                                 "Sujets (2) :"})
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+    // The settings file is created on the first run, in the directory asked for.
+    EXPECT_TRUE(pexaro::FileExists(config_.string() + "/Pexaro2.ini"));
+}
+
+TEST_F(CliTest, CheckExitStatusTellsWhetherTheDocumentIsSound) {
+    struct TCase {
+        std::string document;
+        int status;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {kDemo, 0, "est correct"},
+        {std::string(PEXARO_TEST_DATA_DIR) + "/incomplete.dcm", 1, "Noeud \"NUMERO\" non trouvé"},
+        {std::string(PEXARO_TEST_DATA_DIR) + "/not_well_formed.dcm", 1, "n'est pas un document XML bien formé"},
+        {std::string(PEXARO_TEST_DATA_DIR) + "/absent.dcm", 1, "n'existe pas"},
+        {std::string(PEXARO_TEST_DATA_DIR), 1, "Erreur"},  // a directory
+    };
+    for (const auto& c : cases) {
+        TRun run = Run("check '" + c.document + "'");
+        EXPECT_EQ(run.status, c.status) << c.document << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(CliTest, UnknownSystemInSettingsIsReportedAndReplaced) {
+    std::filesystem::create_directories(config_);
+    pexaro::WriteFileAtomic(config_.string() + "/Pexaro2.ini", "[ADBasic]\nSystemType=ADWINMAX\nNbProcess=2\nNumProcess=2\n");
+    TRun run = Run("info '" + kDemo + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("\"ADWINMAX\" du fichier de configuration n'est pas reconnu"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Force        41"), std::string::npos) << run.output;  // index base from the slot
+}
+
+TEST_F(CliTest, BadCommandLineIsAnsweredInFrench) {
+    TRun run = Run("exporter");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("Ligne de commande incorrecte"), std::string::npos) << run.output;
+}
+
+}  // namespace
