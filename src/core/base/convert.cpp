@@ -30,7 +30,8 @@ bool TryStrToInt(const std::string& text, int& value) {
     if (t.empty()) return false;
     const char* first = t.data();
     const char* last = t.data() + t.size();
-    if (*first == '+') ++first;
+    // from_chars takes a '-' of its own, so "+-5" would otherwise pass as -5.
+    if (*first == '+' && ++first != last && *first == '-') return false;
     long long v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || ptr != last || first == last) return false;
@@ -58,7 +59,7 @@ bool TryStrToFloat(const std::string& text, double& value) {
         if (c == ',') c = '.';
     const char* first = t.data();
     const char* last = t.data() + t.size();
-    if (*first == '+') ++first;
+    if (*first == '+' && ++first != last && *first == '-') return false;
     double v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
     if (ec != std::errc() || ptr != last || !std::isfinite(v)) return false;

@@ -25,7 +25,14 @@ std::string ReadFileBytes(const std::string& path) {
     return ss.str();
 }
 
-void WriteFileAtomic(const std::string& path, const std::string& bytes) {
+void WriteFileAtomic(const std::string& target, const std::string& bytes) {
+    // A link stays a link: the file it points to is the one replaced.
+    std::error_code linkError;
+    std::string path = target;
+    if (fs::is_symlink(target, linkError)) {
+        fs::path resolved = fs::weakly_canonical(target, linkError);
+        if (!linkError && !resolved.empty()) path = resolved.string();
+    }
     std::string dir = ExtractFileDir(path);
     std::string tmpl = (dir.empty() ? std::string("./") : dir) + "." + ExtractFileName(path) + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());

@@ -16,16 +16,52 @@ namespace pexaro {
 struct TIniFile::TImpl {
     // Case-insensitive names, one value per key, no multi-line values.
     CSimpleIniA ini{false, false, false};
+    // SimpleIni attaches each comment to the entry that follows it, so comment lines
+    // after the last entry would vanish at the next write; they are put back by hand.
+    std::string trailingComment;
 };
 
+namespace {
+
+bool IsCommentLine(const std::string& trimmed) {
+    return !trimmed.empty() && (trimmed[0] == ';' || trimmed[0] == '#');
+}
+
+// The comment lines (and the blank lines between them) after the last entry. In a
+// file without any entry, the first block is SimpleIni's own file comment and is skipped.
+std::string TrailingComment(const std::string& text) {
+    std::vector<std::string> lines = SplitLines(text);
+    size_t begin = lines.size();
+    while (begin > 0) {
+        std::string t = Trim(lines[begin - 1]);
+        if (!t.empty() && !IsCommentLine(t)) break;
+        --begin;
+    }
+    if (begin == 0) {
+        while (begin < lines.size() && Trim(lines[begin]).empty()) ++begin;
+        while (begin < lines.size() && IsCommentLine(Trim(lines[begin]))) ++begin;
+    }
+    while (begin < lines.size() && Trim(lines[begin]).empty()) ++begin;
+    size_t end = lines.size();
+    while (end > begin && Trim(lines[end - 1]).empty()) --end;
+    std::string out;
+    for (size_t i = begin; i < end; ++i) out += lines[i] + "\n";
+    return out;
+}
+
+}  // namespace
+
 TIniFile::TIniFile(const std::string& path) : impl_(std::make_unique<TImpl>()), path_(path) {
-    impl_->ini.SetQuotes(true);
+    // ReadString strips one pair of enclosing quotes itself; letting SimpleIni strip
+    // them too would remove a second pair and rewrite quoted values of untouched keys.
+    impl_->ini.SetQuotes(false);
     impl_->ini.SetSpaces(false);
     if (FileExists(path)) {
         existed_ = true;
         std::string bytes = ReadFileBytes(path);
         if (impl_->ini.LoadData(bytes) < 0)
             throw EPexaro("Le fichier de configuration \"" + path + "\" ne peut pas être lu.");
+        impl_->trailingComment = TrailingComment(bytes);
     }
 }
 
@@ -60,7 +96,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (v == nullptr) return def;
-    // SimpleIni already trims; quotes are stripped only when they enclose the whole value.
+    // Quotes are stripped only when they enclose the whole value.
     std::string s = Trim(v);
     if (s.size() >= 2 && ((s.front() == '"' && s.back() == '"') || (s.front() == '\'' && s.back() == '\'')))
         s = s.substr(1, s.size() - 2);
@@ -97,6 +133,7 @@ void TIniFile::UpdateFile() {
     std::string out;
     if (impl_->ini.Save(out, false) < 0)
         throw EPexaro("Impossible d'écrire le fichier de configuration \"" + path_ + "\".");
+    if (!impl_->trailingComment.empty()) out += "\n" + impl_->trailingComment;
     ForceDirectories(ExtractFileDir(path_).empty() ? "." : ExtractFileDir(path_));
     WriteFileAtomic(path_, out);
     existed_ = true;

@@ -1,6 +1,7 @@
 #include "core/model/xml_document.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/base/error.h"
 #include "core/base/files.h"
@@ -76,10 +77,14 @@ size_t RootStart(const std::string& bytes, size_t i) {
     return i;
 }
 
+// memchr rather than a byte loop: on a large document the byte loop cost a
+// quarter of the parse itself.
 std::vector<uint32_t> LineStarts(const std::string& text) {
     std::vector<uint32_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts.push_back(static_cast<uint32_t>(i + 1));
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr)
+        starts.push_back(static_cast<uint32_t>(++p - text.data()));
     return starts;
 }
 
@@ -101,7 +106,11 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
         throw EPexaro("Le fichier \"" + fileName + "\" déclare l'encodage \"" + declared +
                       "\", qui n'est pas pris en charge (UTF-8, ISO-8859-1 ou windows-1252).");
 
-    std::string text = ToUtf8(bytes, page);
+    // A UTF-8 file is parsed from its own bytes: copying tens of megabytes only
+    // to leave them unchanged is a tenth of the load.
+    std::string converted;
+    if (page != TCodePage::Utf8) converted = ToUtf8(bytes, page);
+    const std::string& text = page == TCodePage::Utf8 ? bytes : converted;
     pugi::xml_document dom;
     pugi::xml_parse_result result = dom.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     std::vector<uint32_t> starts = LineStarts(text);

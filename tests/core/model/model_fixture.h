@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/base/files.h"
 #include "core/model/root.h"
 #include "core/model/xml_document.h"
+#include "support/temp_dir.h"
 
 namespace pexaro::test {
 
@@ -19,24 +19,6 @@ inline std::string MinimalDocument(const std::string& content = "", int feg = 10
            "<FORMATNOMFICHIERSSAVE UseNOMCANAL=\"1\" UseNOMST=\"1\" UseNOMSESSION=\"1\" UseNUMSESSION=\"1\" "
            "UseNUMESSAI=\"1\"/>" + content + "</ROOT>\n";
 }
-
-// A fresh directory per test, removed afterwards.
-class TempDirTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pexaro-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Dir() const { return dir_.string() + "/"; }
-
-    std::filesystem::path dir_;
-};
 
 inline std::string DataFile(const std::string& name) { return std::string(PEXARO_TEST_DATA_DIR) + "/" + name; }
 
