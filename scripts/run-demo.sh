@@ -1,17 +1,26 @@
 #!/bin/sh
-# Installs what is needed, builds, and runs Pexaro on the bundled demo experiment.
+# Installs what is needed, builds, and runs Pexaro on the bundled demo experiment:
+# the workstation when a display is available, else the headless pipeline.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh
 BUILD_DIR=${PEXARO_BUILD_DIR:-build}
-DEMO=examples/demo/demo.dcm
-RESULTS="$BUILD_DIR/demo-results"
-mkdir -p "$RESULTS"
-# The demo keeps its own settings, so that it never changes the user's.
-export PEXARO_CONFIG_DIR="$PWD/$BUILD_DIR/demo-config"
 
+# The demo is copied, so that what the user changes never touches the bundled one.
+WORK="$PWD/$BUILD_DIR/demo"
+mkdir -p "$WORK"
+cp examples/demo/* "$WORK/"
+DEMO="$WORK/demo.dcm"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$BUILD_DIR/bin/pexaro" "$DEMO"
+fi
+
+RESULTS="$PWD/$BUILD_DIR/demo-results"
+mkdir -p "$RESULTS"
+echo "No display: running the headless pipeline on the demo experiment."
 "$BUILD_DIR/bin/pexaro-cli" info "$DEMO" | tee "$RESULTS/info.txt"
 "$BUILD_DIR/bin/pexaro-cli" check "$DEMO" 2>&1 | tee "$RESULTS/check.txt"
 echo
-echo "Results of the demo run: $PWD/$RESULTS (info.txt, check.txt)"
+echo "Results of the demo run: $RESULTS (info.txt, check.txt)"

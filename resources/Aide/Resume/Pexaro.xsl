@@ -1,10 +1,9 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="UTF-8" indent="yes"/>
-<xsl:template match="/">
+<xsl:template match="/"><html><head><title>Résumé du protocole</title>
 <link rel="stylesheet" type="text/css" href="file:///usr/share/pexaro/Aide/Resume/Pexaro.css"/>
-<html>
-<head><title>Résumé du protocole</title></head>
+</head>
 <body>
 <xsl:apply-templates select="ROOT"/>
 </body>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/app/page.h"
+
+class QTextBrowser;
+class QPrinter;
+
+namespace pexaro::gui {
+
+// "Informations (F1)": the summary of the open document, rendered through the
+// summary style sheet of the application directory, and its printing.
+class TInfosPage : public TPage {
+    Q_OBJECT
+public:
+    explicit TInfosPage(TWorkspace& workspace, QWidget* parent = nullptr);
+    void LoadPage() override { Render(); }
+    void ClearPage() override;
+    void ActivatePage() override { Render(); }
+
+    void Print();
+    void PrintPreview();
+    QTextBrowser* Browser() const { return browser_; }
+
+private:
+    void Render();
+    QTextBrowser* browser_;
+};
+
+}  // namespace pexaro::gui

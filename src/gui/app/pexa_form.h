@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/workspace/workspace.h"
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+
+namespace pexaro::gui {
+
+class TPage;
+class TInfosPage;
+class THelpView;
+class THelpForm;
+class TOptionsConfForm;
+
+// The pages of the window, in the order of the "Aller à" menu.
+enum class TPageId { Infos, ParamGene, Description, Organisation, Simulation, OptionsExec, Execution, Inspection };
+
+// The main window: owns the workspace (the one document and the settings), hosts
+// the pages, and carries the document lifecycle, the recent files and the help.
+class TPexaForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TPexaForm(TSettings settings, QWidget* parent = nullptr);
+    ~TPexaForm() override;
+
+    TWorkspace& Workspace() { return workspace_; }
+
+    // Document lifecycle. Each returns false when it did not happen (cancelled or failed).
+    bool New();
+    bool OpenWithDialog();
+    bool OpenPath(const QString& path);
+    bool Save();
+    bool SaveAs();
+    bool CloseDocument();
+    void OpenRecent(int index);
+
+    // path; path "TEST" k; path "EXEC".
+    void ApplyCommandLine(const QStringList& arguments);
+    // The trial type that "TEST" k asked the execution page to check, or -1.
+    int CommandLineTestIndex() const { return commandLineTestIndex_; }
+
+    void GoToPage(TPageId page);
+    TPageId CurrentPage() const;
+    TPage* Page(TPageId page) const;
+    void ShowHelp(int context);
+    void ShowOptions();
+
+    // Shows the window where the settings placed it.
+    void ShowWithPlacement();
+    // The refresh timer is paused while the channel monitor talks to the hardware.
+    void PauseRefresh(bool paused);
+
+    QAction* Action(const QString& objectName) const;
+    QMenu* GoToMenu() const { return goToMenu_; }
+    THelpView* HelpPanel() const { return helpPanel_; }
+    THelpForm* HelpWindow() const { return helpForm_; }
+    TOptionsConfForm* OptionsForm() const { return optionsForm_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreatePages();
+    void EnterOpenState();
+    void EnterClosedState();
+    void LoadPages();
+    void ClearPages();
+    void ActivatePage();
+    void Refresh();
+    void UpdateRecentActions();
+    void ToggleHelp(const QUrl& url, bool toWindow);
+    void ShowHelpPanel(bool visible);
+    void SetTitleFromDocument();
+
+    TWorkspace workspace_;
+    int commandLineTestIndex_ = -1;
+
+    QStackedWidget* center_ = nullptr;
+    QSplitter* helpSplitter_ = nullptr;
+    QTabWidget* pageControl_ = nullptr;
+    QTabWidget* tabStrip_ = nullptr;
+    QWidget* welcome_ = nullptr;
+
+    TInfosPage* infos_ = nullptr;
+    TPage* paramGene_ = nullptr;
+    TPage* configHard_ = nullptr;
+    TPage* descript_ = nullptr;
+    TPage* orga_ = nullptr;
+    TPage* simul_ = nullptr;
+    TPage* optionsExec_ = nullptr;
+    TPage* exec_ = nullptr;
+    TPage* inspect_ = nullptr;
+    QMenu* activeToolsMenu_ = nullptr;
+
+    THelpView* helpPanel_ = nullptr;
+    THelpForm* helpForm_ = nullptr;
+    TOptionsConfForm* optionsForm_ = nullptr;
+
+    QMenu* fileMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QMenu* goToMenu_ = nullptr;
+    QMenu* optionsMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* nouveau_ = nullptr;
+    QAction* ouvrir_ = nullptr;
+    QAction* enregistrer_ = nullptr;
+    QAction* enregistrerSous_ = nullptr;
+    QAction* apercu_ = nullptr;
+    QAction* imprimer_ = nullptr;
+    QAction* fermer_ = nullptr;
+    QAction* quitter_ = nullptr;
+    std::array<QAction*, 5> recent_{};
+    std::vector<QAction*> goTo_;
+    QTimer* refreshTimer_ = nullptr;
+};
+
+}  // namespace pexaro::gui

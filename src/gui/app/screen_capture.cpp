@@ -1,0 +1,69 @@
+#include "gui/app/screen_capture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QThread>
+
+#include "gui/app/help_frame.h"
+#include "gui/app/options_conf_form.h"
+#include "gui/app/pexa_form.h"
+
+namespace pexaro::gui {
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void Save(QWidget* widget, const QString& directory, const QString& name) {
+    Settle();
+    widget->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace
+
+void CaptureScreens(TPexaForm& form, const QString& directory) {
+    QDir().mkpath(directory);
+    // Without a window manager "maximised" means nothing; take a common laptop screen.
+    form.showNormal();
+    form.resize(1280, 800);
+    struct TShot {
+        TPageId page;
+        const char* name;
+    };
+    const TShot shots[] = {{TPageId::Infos, "1-informations"},      {TPageId::ParamGene, "2-protocole-hardware"},
+                           {TPageId::Description, "3-protocole-description"},
+                           {TPageId::Organisation, "4-protocole-organisation"},
+                           {TPageId::Simulation, "5-simulation"},    {TPageId::OptionsExec, "6-options-execution"},
+                           {TPageId::Execution, "7-execution"},      {TPageId::Inspection, "8-inspection"}};
+    for (const TShot& shot : shots) {
+        form.GoToPage(shot.page);
+        Save(&form, directory, QString::fromLatin1(shot.name));
+    }
+    form.GoToPage(TPageId::ParamGene);
+    form.ShowHelp(2);
+    Save(&form, directory, QStringLiteral("9-aide"));
+    form.HelpPanel()->hide();
+
+    TOptionsConfForm* options = form.OptionsForm();
+    options->show();
+    Save(options, directory, QStringLiteral("10-configuration"));
+    options->hide();
+
+    QMenu* file = form.menuBar()->findChild<QMenu*>();
+    if (file) {
+        file->popup(form.mapToGlobal(QPoint(10, 30)));
+        Settle();
+        Save(file, directory, QStringLiteral("11-menu-fichier"));
+        file->hide();
+    }
+}
+
+}  // namespace pexaro::gui
