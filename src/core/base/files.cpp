@@ -17,15 +17,18 @@ namespace fs = std::filesystem;
 namespace pexaro {
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw EPexaro("Impossible d'ouvrir le fichier \"" + path + "\".");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw EPexaro("Erreur de lecture du fichier \"" + path + "\".");
-    return ss.str();
+    // One read sized to the file: documents reach tens of megabytes.
+    const std::streamoff size = in.tellg();
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(bytes.data(), size))
+        throw EPexaro("Erreur de lecture du fichier \"" + path + "\".");
+    return bytes;
 }
 
-void WriteFileAtomic(const std::string& target, const std::string& bytes) {
+void WriteFileAtomic(const std::string& target, const TFileProducer& produce) {
     // A link stays a link: the file it points to is the one replaced.
     std::error_code linkError;
     std::string path = target;
@@ -41,42 +44,44 @@ void WriteFileAtomic(const std::string& target, const std::string& bytes) {
     if (fd < 0)
         throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(errno) + ".");
     std::string tmp(name.data());
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
+
+    int savedErrno = 0;
+    const TChunkWriter write = [fd, &savedErrno](const char* p, size_t left) {
+        while (left > 0 && savedErrno == 0) {
+            ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                savedErrno = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
     }
-    int savedErrno = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
+    if (savedErrno == 0 && ::fsync(fd) != 0) savedErrno = errno;
     // mkstemp creates 0600; a document must keep the usual permissions of its directory.
     mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat st {};
     mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : (0666 & ~mask);
     ::fchmod(fd, mode);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
+    if (::close(fd) != 0 && savedErrno == 0) savedErrno = errno;
+    if (savedErrno == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) savedErrno = errno;
+    if (savedErrno != 0) {
         ::unlink(tmp.c_str());
         throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(savedErrno) + ".");
     }
+}
+
+void WriteFileAtomic(const std::string& path, const std::string& bytes) {
+    WriteFileAtomic(path, [&bytes](const TChunkWriter& write) { write(bytes.data(), bytes.size()); });
 }
 
 void WriteTextLines(const std::string& path, const std::vector<std::string>& utf8Lines, TCodePage page,

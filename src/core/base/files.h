@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ std::string ReadFileBytes(const std::string& path);
 // over the target. Throws EPexaro with a French message on failure; the target is
 // then unchanged.
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
+// The same for content produced piece by piece, so that a large file never has to
+// be held whole in memory. An exception from the producer leaves the target as it was.
+using TChunkWriter = std::function<void(const char* data, size_t size)>;
+using TFileProducer = std::function<void(const TChunkWriter& write)>;
+void WriteFileAtomic(const std::string& path, const TFileProducer& produce);
 
 // Generated sources and batch files: lines in the given code page, each ended by
 // CR LF (or by LF for POSIX shell scripts).

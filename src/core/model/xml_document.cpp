@@ -106,8 +106,8 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
         throw EPexaro("Le fichier \"" + fileName + "\" déclare l'encodage \"" + declared +
                       "\", qui n'est pas pris en charge (UTF-8, ISO-8859-1 ou windows-1252).");
 
-    // A UTF-8 file is parsed from its own bytes: copying tens of megabytes only
-    // to leave them unchanged is a tenth of the load.
+    // A UTF-8 file is parsed from its own bytes rather than from a copy that the
+    // conversion would leave unchanged: large documents are tens of megabytes.
     std::string converted;
     if (page != TCodePage::Utf8) converted = ToUtf8(bytes, page);
     const std::string& text = page == TCodePage::Utf8 ? bytes : converted;
@@ -137,25 +137,44 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
     modified_ = false;
 }
 
-std::string TXMLDocument::SaveToBytes() const {
-    std::string body;
+void TXMLDocument::Produce(const std::function<void(const std::string& bytes)>& emit) const {
+    emit(prolog_);
+    std::string buffer;
+    const TXmlFlush flush = [this, &emit](std::string& text) {
+        emit(FromUtf8(text, encoding_, TUnmappable::XmlCharRef));
+        text.clear();
+    };
     bool afterRoot = false;
     pugi::xml_node root = dom_.document_element();
     for (pugi::xml_node node : dom_.children()) {
         if (node == root) afterRoot = true;
-        if (afterRoot) AppendXml(body, node);
+        if (afterRoot) WriteXml(buffer, node, flush);
     }
-    return prolog_ + FromUtf8(body, encoding_, TUnmappable::XmlCharRef) + epilog_;
+    flush(buffer);
+    emit(epilog_);
+}
+
+std::string TXMLDocument::SaveToBytes() const {
+    std::string bytes;
+    Produce([&bytes](const std::string& piece) { bytes += piece; });
+    return bytes;
+}
+
+void TXMLDocument::WriteTo(const std::string& path) const {
+    // Written piece by piece: a large document is never held twice in memory.
+    WriteFileAtomic(path, [this](const TChunkWriter& write) {
+        Produce([&write](const std::string& piece) { write(piece.data(), piece.size()); });
+    });
 }
 
 void TXMLDocument::Save() {
     if (fileName_.empty()) throw EPexaro("Le document n'a pas de nom de fichier.");
-    WriteFileAtomic(fileName_, SaveToBytes());
+    WriteTo(fileName_);
     modified_ = false;
 }
 
 void TXMLDocument::SaveAs(const std::string& path) {
-    WriteFileAtomic(path, SaveToBytes());
+    WriteTo(path);
     Close();
     LoadFromFile(path);
 }

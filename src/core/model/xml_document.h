@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     pugi::xml_document& Dom() { return dom_; }
 
 private:
+    void Produce(const std::function<void(const std::string& bytes)>& emit) const;
+    void WriteTo(const std::string& path) const;
+
     pugi::xml_document dom_;
     std::string prolog_;  // raw bytes before the root element, in the file's encoding
     std::string epilog_;  // raw whitespace after the last node

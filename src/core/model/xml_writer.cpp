@@ -1,20 +1,28 @@
 #include "core/model/xml_writer.h"
 
+#include <cstring>
+
 namespace pexaro {
 
 namespace {
 
 void AppendEscaped(std::string& out, const char* text, bool attribute) {
+    // Plain runs are copied whole: most values hold no character to escape.
+    const char* special = attribute ? "&<>\"\r\n\t" : "&<>";
     for (const char* p = text; *p; ++p) {
+        const size_t run = std::strcspn(p, special);
+        out.append(p, run);
+        p += run;
+        if (*p == '\0') break;
         switch (*p) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': attribute ? out += "&quot;" : out += '"'; break;
-            case '\r': attribute ? out += "&#13;" : out += '\r'; break;
-            case '\n': attribute ? out += "&#10;" : out += '\n'; break;
-            case '\t': attribute ? out += "&#9;" : out += '\t'; break;
-            default: out += *p;
+            // Only attribute values stop at these.
+            case '"': out += "&quot;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\n': out += "&#10;"; break;
+            default: out += "&#9;"; break;
         }
     }
 }
@@ -29,9 +37,9 @@ void AppendAttributes(std::string& out, const pugi::xml_node& node) {
     }
 }
 
-}  // namespace
+const size_t kFlushSize = 1 << 20;
 
-void AppendXml(std::string& out, const pugi::xml_node& node) {
+void Write(std::string& out, const pugi::xml_node& node, const TXmlFlush* flush) {
     switch (node.type()) {
         case pugi::node_element:
             out += '<';
@@ -42,7 +50,10 @@ void AppendXml(std::string& out, const pugi::xml_node& node) {
                 break;
             }
             out += '>';
-            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) AppendXml(out, child);
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                Write(out, child, flush);
+                if (flush && out.size() >= kFlushSize) (*flush)(out);
+            }
             out += "</";
             out += node.name();
             out += '>';
@@ -83,6 +94,14 @@ void AppendXml(std::string& out, const pugi::xml_node& node) {
         default:
             break;
     }
+}
+
+}  // namespace
+
+void AppendXml(std::string& out, const pugi::xml_node& node) { Write(out, node, nullptr); }
+
+void WriteXml(std::string& buffer, const pugi::xml_node& node, const TXmlFlush& flush) {
+    Write(buffer, node, &flush);
 }
 
 }  // namespace pexaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <pugixml.hpp>
@@ -11,5 +12,11 @@ namespace pexaro {
 // that line breaks inside attributes survive; text escapes &, < and > and keeps
 // its whitespace as it is. An element without children is written "<TAG .../>".
 void AppendXml(std::string& out, const pugi::xml_node& node);
+
+// The same, handing the text over in pieces of about a megabyte as it grows: the
+// flush receives the buffer and must empty it. Pieces end between nodes, so never
+// inside a character.
+using TXmlFlush = std::function<void(std::string& buffer)>;
+void WriteXml(std::string& buffer, const pugi::xml_node& node, const TXmlFlush& flush);
 
 }  // namespace pexaro

@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPushButton>
+#include <QAction>
+#include <QToolBar>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,40 +38,44 @@ QUrl HelpUrl(const QString& appDir, int context) {
 THelpView::THelpView(const QString& appDir, bool docked, QWidget* parent) : QWidget(parent), appDir_(appDir) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* buttons = new QHBoxLayout();
-    auto add = [this, buttons](const char* name, const QString& text, TIcon icon) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setIcon(PexaroIcon(icon, style()));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        buttons->addWidget(b);
-        return b;
+    // A tool bar, so that in the narrow docked panel the buttons that do not fit
+    // go into its overflow menu instead of widening the panel.
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    auto add = [this, bar](const char* name, const QString& text, TIcon icon) {
+        QAction* a = bar->addAction(PexaroIcon(icon, style()), text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
     };
-    QToolButton* back = add("PrecedentButton", QStringLiteral("Précédent"), TIcon::Back);
-    QToolButton* forward = add("SuivantButton", QStringLiteral("Suivant"), TIcon::Forward);
-    QToolButton* reload = add("RafraichirButton", QStringLiteral("Rafraichir"), TIcon::Refresh);
-    QToolButton* home = add("TableButton", QStringLiteral("Table des matières"), TIcon::Home);
-    QToolButton* toggle = add("BasculerButton", QStringLiteral("Basculer fenêtré / non fenêtré"), TIcon::Toggle);
-    buttons->addStretch();
+    QAction* back = add("PrecedentButton", QStringLiteral("Précédent"), TIcon::Back);
+    QAction* forward = add("SuivantButton", QStringLiteral("Suivant"), TIcon::Forward);
+    QAction* reload = add("RafraichirButton", QStringLiteral("Rafraichir"), TIcon::Refresh);
+    QAction* home = add("TableButton", QStringLiteral("Table des matières"), TIcon::Home);
+    QAction* toggle = add("BasculerButton", QStringLiteral("Basculer fenêtré / non fenêtré"), TIcon::Toggle);
+    auto* top = new QHBoxLayout();
+    top->addWidget(bar, 1);
     if (docked) {
-        QToolButton* close = add("FermerButton", QString(), TIcon::ClosePanel);
+        auto* close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("FermerButton"));
+        close->setIcon(PexaroIcon(TIcon::ClosePanel, style()));
+        close->setAutoRaise(true);
         close->setToolTip(QStringLiteral("Fermer l'aide"));
         connect(close, &QToolButton::clicked, this, &THelpView::CloseRequested);
+        top->addWidget(close);
     }
-    layout->addLayout(buttons);
+    layout->addLayout(top);
 
     browser_ = new QTextBrowser(this);
     browser_->setOpenExternalLinks(true);
     layout->addWidget(browser_, 1);
 
     connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { url_ = url; });
-    connect(back, &QToolButton::clicked, browser_, &QTextBrowser::backward);
-    connect(forward, &QToolButton::clicked, browser_, &QTextBrowser::forward);
-    connect(reload, &QToolButton::clicked, browser_, &QTextBrowser::reload);
-    connect(home, &QToolButton::clicked, this, [this] { ShowUrl(HelpUrl(appDir_, 0)); });
-    connect(toggle, &QToolButton::clicked, this, [this] { emit ToggleRequested(Url()); });
+    connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+    connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
+    connect(reload, &QAction::triggered, browser_, &QTextBrowser::reload);
+    connect(home, &QAction::triggered, this, [this] { ShowUrl(HelpUrl(appDir_, 0)); });
+    connect(toggle, &QAction::triggered, this, [this] { emit ToggleRequested(Url()); });
 }
 
 void THelpView::ShowUrl(const QUrl& url) {

@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/app/icons.h"
 
 namespace pexaro::gui {
 
@@ -22,6 +21,7 @@ TPage::TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidg
     QPalette palette = band->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
     palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
     band->setPalette(palette);
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(8, 3, 4, 3);
@@ -33,7 +33,9 @@ TPage::TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidg
     bandLayout->addStretch();
     auto* help = new QToolButton(band);
     help->setObjectName(QStringLiteral("HelpButton"));
-    help->setIcon(PexaroIcon(TIcon::Help, style()));
+    help->setText(QStringLiteral("?"));
+    help->setFont(font);
+    help->setPalette(palette);
     help->setAutoRaise(true);
     help->setToolTip(QStringLiteral("Aide sur cette page"));
     connect(help, &QToolButton::clicked, this, [this] { emit HelpRequested(helpContext_); });

@@ -64,6 +64,11 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
         Save(file, directory, QStringLiteral("11-menu-fichier"));
         file->hide();
     }
+
+    // Last, the window as it is without a document.
+    form.Workspace().Document().SetModified(false);
+    form.CloseDocument();
+    Save(&form, directory, QStringLiteral("0-accueil"));
 }
 
 }  // namespace pexaro::gui

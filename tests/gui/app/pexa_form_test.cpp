@@ -246,7 +246,7 @@ TEST_F(PexaFormTest, HelpGoesToThePanelOrToTheWindow) {
     EXPECT_EQ(Form().HelpPanel()->Url().fragment(), "fichiers");
     EXPECT_TRUE(Form().HelpPanel()->Url().path().endsWith("Aide/Docs/optionExecution.html"));
 
-    Form().HelpPanel()->findChild<QToolButton*>("BasculerButton")->click();
+    Form().HelpPanel()->findChild<QAction*>("BasculerButton")->trigger();
     EXPECT_FALSE(Form().HelpPanel()->isVisible());
     ASSERT_TRUE(Form().HelpWindow()->isVisible());
     EXPECT_EQ(Form().HelpWindow()->windowTitle(), "Aide de Pexaro");
