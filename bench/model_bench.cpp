@@ -2,6 +2,7 @@
 // protocol: open and read everything, then save. The raw figures are the
 // yardstick; the typed ones should stay within twice them and grow linearly.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -209,29 +210,25 @@ void BM_RawOpenTraverse(benchmark::State& state) {
     SetCounters(state, file->Elements(), file->Bytes(), faults);
 }
 
+// The document's own Save: written piece by piece to a temporary file, flushed to
+// disk, renamed over the target.
 void BM_TypedSave(benchmark::State& state) {
     const TLargeDocumentFile* file = FileOrSkip(state);
     if (!file) return;
     TXMLDocument document;
     document.LoadFromFile(file->Path());
     const std::string out = OutputPath("typed");
-    size_t written = 0;
+    document.SaveAs(out);
     const long faults = MinorFaults();
-    for (auto _ : state) {
-        const std::string bytes = document.SaveToBytes();
-        std::FILE* f = std::fopen(out.c_str(), "wb");
-        const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f) std::fclose(f);
-        if (!ok) {
-            state.SkipWithError("fwrite");
-            break;
-        }
-        written = bytes.size();
-    }
+    for (auto _ : state) document.Save();
+    std::error_code error;
+    const size_t written = std::filesystem::file_size(out, error);
     DeleteFileIfExists(out);
     SetCounters(state, file->Elements(), written, faults);
 }
 
+// The yardstick: pugixml's own save, followed by the same flush to disk, so that
+// both sides pay for a file that survives a crash.
 void BM_RawSave(benchmark::State& state) {
     const TLargeDocumentFile* file = FileOrSkip(state);
     if (!file) return;
@@ -243,6 +240,11 @@ void BM_RawSave(benchmark::State& state) {
         if (!document.save_file(out.c_str(), "", pugi::format_raw, pugi::encoding_utf8)) {
             state.SkipWithError("save_file");
             break;
+        }
+        const int fd = ::open(out.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
         }
     }
     std::error_code error;
