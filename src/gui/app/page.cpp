@@ -21,7 +21,6 @@ TPage::TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidg
     QPalette palette = band->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
     palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
     band->setPalette(palette);
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(8, 3, 4, 3);
@@ -34,9 +33,9 @@ TPage::TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidg
     auto* help = new QToolButton(band);
     help->setObjectName(QStringLiteral("HelpButton"));
     help->setText(QStringLiteral("?"));
-    help->setFont(font);
-    help->setPalette(palette);
     help->setAutoRaise(true);
+    help->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: bold; border: none; padding: 0 4px; }")
+                            .arg(palette.color(QPalette::HighlightedText).name()));
     help->setToolTip(QStringLiteral("Aide sur cette page"));
     connect(help, &QToolButton::clicked, this, [this] { emit HelpRequested(helpContext_); });
     bandLayout->addWidget(help);
