@@ -7,6 +7,7 @@
 #include "core/base/convert.h"
 #include "core/base/files.h"
 #include "core/base/ini_file.h"
+#include "core/base/strings.h"
 
 namespace pexaro {
 
@@ -93,6 +94,19 @@ void Sanitise(TSettings& s, std::vector<std::string>& warnings) {
     };
     clampProcess(s.NbProcess, "NbProcess");
     clampProcess(s.NumProcess, "NumProcess");
+}
+
+// An application directory that has moved (a new build tree, another installation)
+// leaves the stored one without its template: every setting below the old one is
+// taken below the installed one instead, rather than failing at the first New.
+void FollowMovedApplication(TSettings& s, const std::string& installed, std::vector<std::string>& warnings) {
+    const std::string old = s.RepRacine;
+    if (old == installed || FileExists(old + "Prototype.dcm") || !FileExists(installed + "Prototype.dcm")) return;
+    for (std::string* dir : {&s.RepRacine, &s.RepTraitements, &s.RepActions, &s.RepFonctions, &s.RepFichiersInf,
+                             &s.RepADBasic})
+        if (StartsWith(*dir, old)) *dir = installed + dir->substr(old.size());
+    warnings.push_back("Le répertoire racine \"" + old + "\" du fichier de configuration ne contient pas "
+                       "\"Prototype.dcm\" : le répertoire de l'installation \"" + installed + "\" est utilisé.");
 }
 
 }  // namespace
@@ -213,6 +227,7 @@ TSettingsRead ReadSettings(const std::string& iniPath, const TSettingsDefaults& 
         }
     }
     Sanitise(s, result.Warnings);
+    FollowMovedApplication(s, d.RepRacine, result.Warnings);
     Derive(s);
     return result;
 }

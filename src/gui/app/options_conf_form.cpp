@@ -14,6 +14,7 @@
 #include "core/base/convert.h"
 #include "core/base/files.h"
 #include "core/settings/settings.h"
+#include "gui/app/fade_in.h"
 #include "gui/app/user_dialogs.h"
 
 namespace pexaro::gui {
@@ -155,6 +156,7 @@ QLineEdit* TOptionsConfForm::DirectoryRow(QFormLayout* form, const char* name, c
 
 void TOptionsConfForm::showEvent(QShowEvent* event) {
     FillFromSettings();
+    FadeIn(this, settings_.ShowAlphaBlending);
     QDialog::showEvent(event);
 }
 

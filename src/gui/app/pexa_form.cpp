@@ -71,9 +71,11 @@ TPexaForm::TPexaForm(TSettings settings, QWidget* parent) : QMainWindow(parent),
     CreateMenus();
     UpdateRecentActions();
 
+    // The dialogs and tool windows, in the order the program has always created them;
+    // later pages add theirs at their place in this list.
+    optionsForm_ = new TOptionsConfForm(workspace_.Settings(), this);
     helpForm_ = new THelpForm(Q(workspace_.Settings().RepRacine), this);
     connect(helpForm_->View(), &THelpView::ToggleRequested, this, [this](const QUrl& url) { ToggleHelp(url, false); });
-    optionsForm_ = new TOptionsConfForm(workspace_.Settings(), this);
 
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(kRefreshMs);
@@ -486,8 +488,11 @@ void TPexaForm::ShowWithPlacement() {
     const TSettings& s = workspace_.Settings();
     resize(s.width, s.height);
     move(s.Left_Position, s.Top_Position);
-    if (s.Maximized)
+    if (s.Maximized) {
+        // Where no window manager honours "maximised", the window still fills the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
         showMaximized();
+    }
     else
         show();
 }

@@ -482,5 +482,24 @@ TEST_F(SettingsTest, ApplicationDirectoryFromTheEnvironmentEndsWithASlash) {
     EXPECT_EQ(DefaultApplicationDir(), Dir() + "share/");
 }
 
+
+TEST_F(SettingsTest, MovedApplicationDirectoryIsFollowedWithAWarning) {
+    ForceDirectories(Dir() + "app");
+    WriteFileAtomic(Dir() + "app/Prototype.dcm", "<ROOT/>");
+    WriteIni("[Repertoires]\nRepRacine=" + Dir() + "ancien/\nRepActions=" + Dir() +
+             "ancien/Fonctions/Actions/\nRepTraitements=/ailleurs/Traitements/\n");
+    TSettingsRead read = Read();
+    EXPECT_EQ(read.Settings.RepRacine, Dir() + "app/");
+    EXPECT_EQ(read.Settings.RepActions, Dir() + "app/Fonctions/Actions/");
+    EXPECT_EQ(read.Settings.RepTraitements, "/ailleurs/Traitements/");  // chosen elsewhere: kept
+    ASSERT_EQ(read.Warnings.size(), 1u);
+    EXPECT_NE(read.Warnings[0].find("ne contient pas \"Prototype.dcm\""), std::string::npos);
+
+    // A stored directory that still holds the template is the user's choice.
+    ForceDirectories(Dir() + "ancien");
+    WriteFileAtomic(Dir() + "ancien/Prototype.dcm", "<ROOT/>");
+    EXPECT_EQ(Read().Settings.RepRacine, Dir() + "ancien/");
+}
+
 }  // namespace
 }  // namespace pexaro
