@@ -66,6 +66,26 @@ void ReplaceFirstCurve(TXMLListeCourbesTypeList curves, const std::string& oldNa
 
 }  // namespace
 
+namespace {
+
+void CollectStimulusOutputs(TXMLBLOCTypeList blocks, std::vector<std::string>& out) {
+    for (TXMLBLOCType block : blocks) {
+        for (TXMLFONCTIONType f : block.FONCTION())
+            if (f.GENRE() == "S")
+                for (TXMLBindingType output : f.SORTIE())
+                    if (!output.NOM().empty()) out.push_back(output.NOM());
+        CollectStimulusOutputs(block.BLOC(), out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> TXMLSTType::StimulusOutputs() const {
+    std::vector<std::string> out;
+    CollectStimulusOutputs(BLOC(), out);
+    return out;
+}
+
 int FunctionNumber(const TXMLNode& instance) {
     int number = 0;
     int weight = 1;

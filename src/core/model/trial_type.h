@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/model/xml_node.h"
 
@@ -128,6 +129,10 @@ public:
     PEXARO_LIST(TXMLListeCanauxEnregVisuTypeList, LISTECANAUXENREG)
     PEXARO_LIST(TXMLListeCanauxEnregVisuTypeList, LISTECANAUXVISU)
     PEXARO_LIST(TXMLListeGraphesTypeList, GRAPHES)
+
+    // The non-empty outputs of every Stimulus instance, in all blocks: the channels
+    // this trial type drives from stimulus files.
+    std::vector<std::string> StimulusOutputs() const;
 
     // Propagates a channel's new name (or its deletion, newName empty) into the
     // blocks, the recorded and visualised channels and the curves.

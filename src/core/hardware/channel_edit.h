@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+#include "core/hardware/channel_rules.h"
+#include "core/model/root.h"
+
+namespace pexaro {
+
+class TInstanceExpander;
+
+// What a channel edit needs besides the document: the process slot for the data
+// indexes, and the code generator that regenerates function instances.
+struct TChannelContext {
+    int NbProcess = 1;
+    int NumProcess = 1;
+    const TInstanceExpander* Expander = nullptr;
+};
+
+// The fields of a channel dialog, as the user typed them. Which ones count depends
+// on the kind: EAN name, Fe, Gain, Numero, Unite; SAN name, Fe, Numero; ENUM and
+// SNUM name, Numero; CANINT name, Genre ("PUR" or "PARAMETRE"), Fe (frequency, or
+// parameter number), Taille, Format ("Flottant" or "Entier"), Propager.
+struct TChannelFields {
+    std::string Nom;
+    std::string Fe;
+    std::string Gain;
+    std::string Numero;
+    std::string Unite;
+    std::string Genre;
+    std::string Taille;
+    std::string Format;
+    bool Propager = false;
+};
+
+// A stored channel as its dialog shows it (frequencies in the user's notation).
+TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index);
+
+// Every field is converted before anything is written, so that a field that does
+// not convert stops the edit with its message and the document unchanged.
+// Add: the new element (with the calibration of the input range for an analog
+// input), then the trial types learn of the new channel. Returns its index.
+int AddChannel(TXMLROOTType root, TChannelKind kind, const TChannelFields& fields, const TChannelContext& context);
+// Modify: the fields, then the old name is replaced by the new one in every trial
+// type (also when it is unchanged: the instances using it are regenerated).
+void ModifyChannel(TXMLROOTType root, TChannelKind kind, int index, const TChannelFields& fields,
+                   const TChannelContext& context);
+// Delete: refused, with the French explanation, for an analog output or internal
+// channel that a Stimulus drives; otherwise the element goes and the references
+// to it are removed from the trial types.
+void DeleteChannel(TXMLROOTType root, TChannelKind kind, int index, const TChannelContext& context);
+
+// The name of a stored channel; the number of channels of a kind.
+std::string ChannelName(TXMLROOTType root, TChannelKind kind, int index);
+int ChannelCount(TXMLROOTType root, TChannelKind kind);
+
+// Converter settings, written at once.
+void SetInputAmplitude(TXMLROOTType root, int itemIndex);
+void SetInputMode(TXMLROOTType root, const std::string& seOrDiff);
+void SetOutputAmplitude(TXMLROOTType root, int itemIndex);
+// The digital channels' common frequency; every instance using a digital channel
+// is regenerated.
+void SetDigitalFrequency(TXMLROOTType root, const std::string& frequencyText, const TChannelContext& context);
+
+}  // namespace pexaro

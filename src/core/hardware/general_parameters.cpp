@@ -1,0 +1,68 @@
+#include "core/hardware/general_parameters.h"
+
+#include <cmath>
+
+#include "core/base/convert.h"
+#include "core/base/strings.h"
+
+namespace pexaro {
+
+void WriteNameAndDescription(TXMLROOTType root, const std::string& name, const std::vector<std::string>& lines) {
+    TXMLEXPERIENCEType expe = root.EXPERIENCE();
+    expe.SetNOM(name);
+    TXMLLineTypeList description = expe.DESCRIPTIF();
+    description.Clear();
+    for (const auto& line : lines) description.Add().SetTEXT(line);
+}
+
+namespace {
+
+// The frequency that keeps the divisor under the new FEG; false when there is no divisor.
+bool Rescaled(double frequency, int oldFeg, int newFeg, double& result) {
+    if (!(frequency > 0)) return false;
+    const double k = std::trunc(oldFeg / frequency);
+    if (k < 1) return false;
+    result = newFeg / k;
+    return true;
+}
+
+template <class TChannel, class TGet, class TSet>
+void Rescale(TChannel channel, const std::string& name, TGet get, TSet set, int oldFeg, int newFeg,
+             std::vector<TFegReport>& reports) {
+    const double frequency = (channel.*get)();
+    double rescaled = 0;
+    if (Rescaled(frequency, oldFeg, newFeg, rescaled))
+        (channel.*set)(rescaled);
+    else
+        reports.push_back({name, frequency});
+}
+
+}  // namespace
+
+std::vector<TFegReport> UpdateFEG(TXMLROOTType root, const std::string& fegText) {
+    const int newFeg = Trim(fegText).empty() ? 0 : StrToInt(fegText);
+    TXMLEXPERIENCEType expe = root.EXPERIENCE();
+    const int oldFeg = expe.FEG();
+    expe.SetFEG(newFeg);
+    std::vector<TFegReport> reports;
+    if (newFeg == oldFeg) return reports;
+
+    for (TXMLEANType c : root.EAN())
+        Rescale(c, c.NOM(), &TXMLEANType::FE, &TXMLEANType::SetFE, oldFeg, newFeg, reports);
+    for (TXMLSANType c : root.SAN())
+        Rescale(c, c.NOM(), &TXMLSANType::FE, &TXMLSANType::SetFE, oldFeg, newFeg, reports);
+    Rescale(root.CTRLESNUM(), std::string("entrées - sorties numériques"), &TXMLCTRLESNUMType::FE,
+            &TXMLCTRLESNUMType::SetFE, oldFeg, newFeg, reports);
+    for (TXMLCANINTType c : root.CANINT())
+        if (c.GENRE() == "PUR")
+            Rescale(c, c.NOM(), &TXMLCANINTType::FENUMPAR, &TXMLCANINTType::SetFENUMPAR, oldFeg, newFeg, reports);
+    return reports;
+}
+
+std::string FegReportMessage(const std::vector<TFegReport>& reports) {
+    std::string text = "La fréquence de ces canaux est supérieure à l'ancienne FEG ; elle n'a pas été modifiée :";
+    for (const auto& r : reports) text += "\n  " + r.Channel + " (" + FloatToStrUser(r.Frequency) + " Hz)";
+    return text;
+}
+
+}  // namespace pexaro
