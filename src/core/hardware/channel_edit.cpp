@@ -53,6 +53,14 @@ TValues Convert(TChannelKind kind, const TChannelFields& f) {
             break;
         }
     }
+    // A frequency that converts but is not positive would be written, and only the
+    // channel table built afterwards would refuse it: the element would keep its new
+    // fields while the trial types never learnt of the change.
+    const bool hasFrequency = kind == TChannelKind::EAN || kind == TChannelKind::SAN ||
+                              (kind == TChannelKind::CANINT && v.genre == "PUR");
+    if (hasFrequency && !(v.fe > 0))
+        throw EPexaro("La fréquence du canal \"" + v.nom + "\" (" + FloatToStrUser(v.fe) +
+                      ") doit être strictement positive.");
     return v;
 }
 
@@ -132,6 +140,16 @@ int Append(TXMLROOTType root, TChannelKind kind) {
     return ChannelCount(root, kind) - 1;
 }
 
+// The trial types can only follow an edit when the channel table can be built; a
+// document that already holds a channel without frequency is refused before
+// anything is written, rather than left half edited.
+void CheckChannelTable(TXMLROOTType root, TChannelKind kind, const TChannelContext& context) {
+    root.BuildChannelInfo(context.NbProcess, context.NumProcess);
+    if ((kind == TChannelKind::ENUM || kind == TChannelKind::SNUM) && !(root.CTRLESNUM().FE() > 0))
+        throw EPexaro("La fréquence des entrées - sorties numériques (" + FloatToStr(root.CTRLESNUM().FE()) +
+                      ") doit être strictement positive.");
+}
+
 void Propagate(TXMLROOTType root, const std::string& oldName, const std::string& newName,
                const TChannelContext& context) {
     const TInfoCanaux info = root.BuildChannelInfo(context.NbProcess, context.NumProcess);
@@ -190,6 +208,7 @@ TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index
 
 int AddChannel(TXMLROOTType root, TChannelKind kind, const TChannelFields& fields, const TChannelContext& context) {
     const TValues values = Convert(kind, fields);
+    CheckChannelTable(root, kind, context);
     const int index = Append(root, kind);
     Write(root, kind, index, values, true);
     Propagate(root, "", values.nom, context);
@@ -199,6 +218,7 @@ int AddChannel(TXMLROOTType root, TChannelKind kind, const TChannelFields& field
 void ModifyChannel(TXMLROOTType root, TChannelKind kind, int index, const TChannelFields& fields,
                    const TChannelContext& context) {
     const TValues values = Convert(kind, fields);
+    CheckChannelTable(root, kind, context);
     const std::string oldName = ChannelName(root, kind, index);
     Write(root, kind, index, values, false);
     Propagate(root, oldName, values.nom, context);

@@ -20,7 +20,11 @@ namespace {
 // The frequency that keeps the divisor under the new FEG; false when there is no divisor.
 bool Rescaled(double frequency, int oldFeg, int newFeg, double& result) {
     if (!(frequency > 0)) return false;
-    const double k = std::trunc(oldFeg / frequency);
+    // Frequencies are stored with 15 significant digits, so FEG/6 reads back a hair
+    // above its true value and the plain quotient falls just short of 6: without the
+    // margin the channel would silently change divisor.
+    const double ratio = oldFeg / frequency;
+    const double k = std::trunc(ratio * (1 + 1e-12));
     if (k < 1) return false;
     result = newFeg / k;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/model/xml_document.h"
@@ -8,6 +9,7 @@
 namespace pexaro {
 
 class TXMLROOTType;
+class TInstanceExpander;
 
 // The open experiment of the process: the one protocol document, the settings,
 // and the document lifecycle (New, Open, Save, Save As, Close) with what it does
@@ -46,9 +48,15 @@ public:
     // The recent-file rule; writes the list to the settings file when it changed.
     void AddRecentFile(const std::string& path);
 
+    // What regenerates the code of function instances when their channels change;
+    // none until the code generator provides it.
+    const TInstanceExpander* Expander() const { return expander_.get(); }
+    void SetExpander(std::shared_ptr<const TInstanceExpander> expander) { expander_ = std::move(expander); }
+
 private:
     TSettings settings_;
     TXMLDocument document_;
+    std::shared_ptr<const TInstanceExpander> expander_;
 };
 
 }  // namespace pexaro

@@ -9,7 +9,7 @@
 #include <QTranslator>
 
 #include "core/base/convert.h"
-#include "gui/app/user_dialogs.h"
+#include "gui/common/user_dialogs.h"
 
 namespace pexaro::gui {
 

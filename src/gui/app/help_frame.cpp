@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/app/icons.h"
+#include "gui/common/icons.h"
 
 namespace pexaro::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/app/page.h"
+#include "gui/common/page.h"
 
 class QTextBrowser;
 class QPrinter;

@@ -6,7 +6,7 @@
 #include "gui/app/application.h"
 #include "gui/app/pexa_form.h"
 #include "gui/app/screen_capture.h"
-#include "gui/app/user_dialogs.h"
+#include "gui/common/user_dialogs.h"
 
 using namespace pexaro;
 using namespace pexaro::gui;

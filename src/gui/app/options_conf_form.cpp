@@ -14,8 +14,8 @@
 #include "core/base/convert.h"
 #include "core/base/files.h"
 #include "core/settings/settings.h"
-#include "gui/app/fade_in.h"
-#include "gui/app/user_dialogs.h"
+#include "gui/common/fade_in.h"
+#include "gui/common/user_dialogs.h"
 
 namespace pexaro::gui {
 

@@ -21,11 +21,13 @@
 #include "core/base/convert.h"
 #include "core/base/files.h"
 #include "gui/app/help_frame.h"
-#include "gui/app/icons.h"
+#include "gui/common/icons.h"
 #include "gui/app/infos_page.h"
 #include "gui/app/options_conf_form.h"
-#include "gui/app/page.h"
-#include "gui/app/user_dialogs.h"
+#include "gui/common/page.h"
+#include "gui/common/user_dialogs.h"
+#include "gui/hardware/config_hard_frame.h"
+#include "gui/hardware/param_gene_frame.h"
 
 namespace pexaro::gui {
 
@@ -190,8 +192,10 @@ void TPexaForm::CreatePages() {
         return new TPendingPage(ws, title, help, QStringLiteral("Cette page n'est pas encore disponible."));
     };
     infos_ = new TInfosPage(ws);
-    paramGene_ = pending(QStringLiteral("Paramètres généraux"), 1);
-    configHard_ = pending(QStringLiteral("Configuration hardware"), 2);
+    auto* paramGene = new TParamGeneFrame(ws);
+    auto* configHard = new TConfigHardFrame(ws);
+    paramGene_ = paramGene;
+    configHard_ = configHard;
     descript_ = pending(QStringLiteral("Description des Séquences types"), 3);
     orga_ = pending(QStringLiteral("Organisation"), 4);
     simul_ = pending(QStringLiteral("Simulation"), 5);
@@ -223,6 +227,11 @@ void TPexaForm::CreatePages() {
     for (TPage* p : {static_cast<TPage*>(infos_), paramGene_, configHard_, descript_, orga_, simul_, optionsExec_,
                      exec_, inspect_})
         connect(p, &TPage::HelpRequested, this, &TPexaForm::ShowHelp);
+    connect(paramGene, &TParamGeneFrame::FegUpdated, this, [this] { Guarded(this, [this] { configHard_->LoadPage(); }); });
+    // Channels are named everywhere: the pages that show them read them again.
+    connect(configHard, &TConfigHardFrame::ChannelsChanged, this, [this] {
+        for (TPage* p : {descript_, simul_}) Guarded(this, [p] { p->LoadPage(); });
+    });
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
     connect(tabStrip_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
 

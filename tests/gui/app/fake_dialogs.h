@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "gui/app/user_dialogs.h"
+#include "gui/common/user_dialogs.h"
 
 namespace pexaro::gui::test {
 

@@ -14,7 +14,7 @@
 #include "core/model/root.h"
 #include "fake_dialogs.h"
 #include "gui/app/help_frame.h"
-#include "gui/app/page.h"
+#include "gui/common/page.h"
 #include "support/temp_dir.h"
 
 namespace pexaro::gui {

@@ -1,4 +1,4 @@
-#include "gui/app/user_dialogs.h"
+#include "gui/common/user_dialogs.h"
 
 #include <QFileDialog>
 

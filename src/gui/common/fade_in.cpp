@@ -1,4 +1,4 @@
-#include "gui/app/fade_in.h"
+#include "gui/common/fade_in.h"
 
 #include <QPropertyAnimation>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "gui/app/page.h"
+#include "gui/common/page.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
