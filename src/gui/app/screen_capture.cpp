@@ -5,11 +5,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QThread>
 
 #include "gui/app/help_frame.h"
 #include "gui/app/options_conf_form.h"
 #include "gui/app/pexa_form.h"
+#include "gui/hardware/channel_dialogs.h"
+#include "gui/hardware/config_hard_frame.h"
 
 namespace pexaro::gui {
 
@@ -47,7 +50,34 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
         form.GoToPage(shot.page);
         Save(&form, directory, QString::fromLatin1(shot.name));
     }
+    // The hardware tabs and the channel dialogs, on the first channel of each kind.
     form.GoToPage(TPageId::ParamGene);
+    if (auto* hard = form.findChild<TConfigHardFrame*>()) {
+        const char* tabNames[] = {"2a-hardware-sorties-analogiques", "2b-hardware-numeriques", "2c-hardware-canaux-internes",
+                                  "2d-hardware-ports-series"};
+        for (int t = 1; t <= 4; ++t) {
+            hard->Tabs()->setCurrentIndex(t);
+            Save(&form, directory, QString::fromLatin1(tabNames[t - 1]));
+        }
+        hard->Tabs()->setCurrentIndex(0);
+        struct TDialogShot {
+            TChannelKind kind;
+            int row;
+            const char* name;
+        };
+        for (const TDialogShot& d : {TDialogShot{TChannelKind::EAN, 0, "2e-dialogue-entree-analogique"},
+                                     TDialogShot{TChannelKind::CANINT, 2, "2f-dialogue-canal-interne"}}) {
+            TChannelDialog* dialog = hard->Dialog(d.kind);
+            TXMLROOTType root = form.Workspace().Root();
+            if (ChannelCount(root, d.kind) <= d.row) continue;
+            dialog->PrepareExisting(root.EXPERIENCE().FEG(), ReadChannelFields(root, d.kind, d.row),
+                                    form.Workspace().Settings().SystemType);
+            dialog->show();
+            Save(dialog, directory, QString::fromLatin1(d.name));
+            dialog->hide();
+        }
+    }
+
     form.ShowHelp(2);
     Save(&form, directory, QStringLiteral("9-aide"));
     form.HelpPanel()->hide();

@@ -32,6 +32,14 @@ QStringList AmplitudeItems() {
     return items;
 }
 
+// Converter settings stay compact at the left, under their grid.
+void AddConverterRow(QWidget* tab, QFormLayout* form) {
+    auto* row = new QHBoxLayout();
+    row->addLayout(form);
+    row->addStretch(1);
+    static_cast<QVBoxLayout*>(tab->layout())->addLayout(row);
+}
+
 }  // namespace
 
 TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
@@ -54,7 +62,7 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
     inputMode_->addItems({QStringLiteral("SE"), QStringLiteral("DIFF")});
     eanConv->addRow(QStringLiteral("Amplitude :"), inputAmplitude_);
     eanConv->addRow(QStringLiteral("Single ended / Différentiel :"), inputMode_);
-    static_cast<QVBoxLayout*>(ean->layout())->addLayout(eanConv);
+    AddConverterRow(ean, eanConv);
     tabs_->addTab(ean, QStringLiteral(" Entrées analogiques "));
 
     QWidget* san = ChannelTab(TChannelKind::SAN, {"Nom", "Fe", "Numéro"});
@@ -63,7 +71,7 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
     outputAmplitude_->setObjectName(QStringLiteral("AmplitudeSanComboBox"));
     outputAmplitude_->addItems(AmplitudeItems());
     sanConv->addRow(QStringLiteral("Amplitude :"), outputAmplitude_);
-    static_cast<QVBoxLayout*>(san->layout())->addLayout(sanConv);
+    AddConverterRow(san, sanConv);
     tabs_->addTab(san, QStringLiteral(" Sorties analogiques "));
 
     // Digital inputs and outputs side by side, with their common frequency.
@@ -83,7 +91,7 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
     digitalFe_ = new QComboBox(digital);
     digitalFe_->setObjectName(QStringLiteral("FeESNUM"));
     feForm->addRow(QStringLiteral("Fe :"), digitalFe_);
-    digitalLayout->addLayout(feForm);
+    AddConverterRow(digital, feForm);
     tabs_->addTab(digital, QStringLiteral("Entrées - Sorties numériques"));
 
     tabs_->addTab(ChannelTab(TChannelKind::CANINT, {"Nom", "Type", "FE / Num. Param.", "Taille", "Format"}),
@@ -133,6 +141,8 @@ QWidget* TConfigHardFrame::GridWithButtons(TChannelKind kind, const QStringList&
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
+    // Columns share the grid's width equally, whatever its size.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setAlternatingRowColors(true);
     grids_[k] = grid;
     layout->addWidget(grid, 1);
@@ -187,7 +197,6 @@ void TConfigHardFrame::LoadPage() {
         digitalFe_->setCurrentIndex(FrequencyIndex(feg, root.CTRLESNUM().FE()));
     });
     loading_ = false;
-    RefreshPage();
 }
 
 void TConfigHardFrame::ClearPage() {
@@ -197,16 +206,6 @@ void TConfigHardFrame::ClearPage() {
     outputAmplitude_->setCurrentIndex(0);
     digitalFe_->clear();
     loading_ = false;
-}
-
-void TConfigHardFrame::RefreshPage() {
-    for (size_t k = 0; k < grids_.size(); ++k) {
-        QTableWidget* grid = grids_[k];
-        const int width = grid->viewport()->width();
-        const auto kind = static_cast<TChannelKind>(k);
-        const int columns = kind == TChannelKind::SAN ? 3 : (kind == TChannelKind::ENUM || kind == TChannelKind::SNUM) ? 2 : 5;
-        for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnWidth(c, width / columns);
-    }
 }
 
 void TConfigHardFrame::Changed() {

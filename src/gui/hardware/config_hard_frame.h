@@ -22,8 +22,6 @@ public:
     explicit TConfigHardFrame(TWorkspace& workspace, QWidget* parent = nullptr);
     void LoadPage() override;
     void ClearPage() override;
-    // Grid headers and column widths follow the page's width.
-    void RefreshPage() override;
 
     // "Ajouter ...", double click and "Supprimer" for a kind.
     void AddChannel(TChannelKind kind);

@@ -25,6 +25,7 @@ TParamGeneFrame::TParamGeneFrame(TWorkspace& workspace, QWidget* parent)
     auto* form = new QFormLayout();
     nom_ = new QLineEdit(this);
     nom_->setObjectName(QStringLiteral("NomExpeEdit"));
+    nom_->setMinimumWidth(320);
     form->addRow(QStringLiteral("Nom de l'expérience  : "), nom_);
 
     auto* fegRow = new QHBoxLayout();
@@ -41,7 +42,7 @@ TParamGeneFrame::TParamGeneFrame(TWorkspace& workspace, QWidget* parent)
     fegRow->addWidget(new QLabel(QStringLiteral("Hz"), this));
     fegRow->addStretch();
     form->addRow(QStringLiteral("Fréquence d'échantillonage \"Globale\" : "), fegRow);
-    row->addLayout(form, 1);
+    row->addLayout(form, 0);
 
     auto* group = new QGroupBox(QStringLiteral(" Description "), this);
     auto* groupLayout = new QVBoxLayout(group);
@@ -49,7 +50,7 @@ TParamGeneFrame::TParamGeneFrame(TWorkspace& workspace, QWidget* parent)
     description_->setObjectName(QStringLiteral("DescriptionMemo"));
     description_->setMaximumHeight(90);
     groupLayout->addWidget(description_);
-    row->addWidget(group, 2);
+    row->addWidget(group, 1);
     Body()->addLayout(row);
 
     connect(nom_, &QLineEdit::textEdited, this, &TParamGeneFrame::TextEdited);

@@ -11,7 +11,7 @@
 #include "core/base/files.h"
 #include "core/base/ini_file.h"
 #include "core/settings/settings.h"
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace pexaro::gui {

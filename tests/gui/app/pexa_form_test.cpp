@@ -12,7 +12,7 @@
 
 #include "core/base/files.h"
 #include "core/model/root.h"
-#include "fake_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "gui/app/help_frame.h"
 #include "gui/common/page.h"
 #include "support/temp_dir.h"
