@@ -180,3 +180,13 @@ std::string FileUrl(const std::string& absolutePath) {
 }
 
 }  // namespace pexaro
+
+namespace pexaro {
+
+std::string TemporaryDirectory() {
+    std::error_code ec;
+    const fs::path dir = fs::temp_directory_path(ec);
+    return IncludeTrailingSlash(ec ? std::string("/tmp") : dir.string());
+}
+
+}  // namespace pexaro

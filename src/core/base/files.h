@@ -50,3 +50,8 @@ namespace pexaro {
 // "file://" URL of an absolute path, with the characters a URL cannot hold escaped.
 std::string FileUrl(const std::string& absolutePath);
 }  // namespace pexaro
+
+namespace pexaro {
+// The system's directory for temporary files, with its final '/'.
+std::string TemporaryDirectory();
+}  // namespace pexaro

@@ -1,0 +1,50 @@
+#include "core/functions/templates.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/files.h"
+#include "support/temp_dir.h"
+
+namespace pexaro {
+namespace {
+
+class TemplatesTest : public test::TempDirTest {
+protected:
+    TCodeTemplates Read(const std::string& text, int maxLines = 0) {
+        WriteFileAtomic(Path("F.inf"), text);
+        return ReadCodeTemplates(Path("F.inf"), maxLines);
+    }
+};
+
+TEST_F(TemplatesTest, SectionsAreReadWhenConfiguredUpToTheFirstMissingKey) {
+    const TCodeTemplates t = Read(
+        "[CONFIG]\nVAR=1\nCODE=1\nFINISH=1\nFCT=0\nSSP=1\nLOWINIT=0\n"
+        "[VAR]\nVAR1=DIM Compte_XX_NUMFCT1_XX AS LONG\n"
+        "[LOWINIT]\nLI1=Compte_XX_NUMFCT1_XX = 0\n"
+        "[CODE]\nC1=  IF (Nouveau_XX_ENTREE1_XX = 1) THEN  \nC2=\"%   INC(Compte_XX_NUMFCT1_XX)\"\nC4=ENDIF\n"
+        "[FINISH]\nF1=REM fin\n"
+        "[FCTSSP]\nF1=SUB Rien()\nF2=ENDSUB\n");
+    EXPECT_EQ(t.Section("VAR"), std::vector<std::string>{"DIM Compte_XX_NUMFCT1_XX AS LONG"});
+    EXPECT_TRUE(t.Section("LOWINIT").empty());  // not configured
+    // C1, C2, C4: two lines; blanks around a value and enclosing quotes go, "%" stays.
+    EXPECT_EQ(t.Section("CODE"),
+              (std::vector<std::string>{"IF (Nouveau_XX_ENTREE1_XX = 1) THEN", "%   INC(Compte_XX_NUMFCT1_XX)"}));
+    // FINISH and FCTSSP share the prefix F, each in its own file section.
+    EXPECT_EQ(t.Section("FINISH"), std::vector<std::string>{"REM fin"});
+    EXPECT_EQ(t.Section("FCTSSP"), (std::vector<std::string>{"SUB Rien()", "ENDSUB"}));
+}
+
+TEST_F(TemplatesTest, EmptyValueEndsASectionAndMaxLinesCutsIt) {
+    const std::string text = "[CONFIG]\nCODE=1\n[CODE]\nC1=a = 1\nC2=b = 2\nC3=\nC4=c = 3\n";
+    EXPECT_EQ(Read(text).Section("CODE"), (std::vector<std::string>{"a = 1", "b = 2"}));
+    EXPECT_EQ(Read(text, 1).Section("CODE"), std::vector<std::string>{"a = 1"});
+}
+
+TEST_F(TemplatesTest, MissingFileOrConfigGivesNoLine) {
+    EXPECT_TRUE(ReadCodeTemplates(Path("absent.inf")).Section("CODE").empty());
+    EXPECT_TRUE(Read("[CODE]\nC1=a = 1\n").Section("CODE").empty());
+    EXPECT_TRUE(Read("[CONFIG]\nCODE=0\n[CODE]\nC1=a = 1\n").Section("CODE").empty());
+}
+
+}  // namespace
+}  // namespace pexaro
