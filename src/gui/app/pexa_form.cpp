@@ -21,6 +21,7 @@
 #include "core/base/convert.h"
 #include "core/base/files.h"
 #include "gui/app/help_frame.h"
+#include "gui/common/function_menus.h"
 #include "gui/common/icons.h"
 #include "gui/app/infos_page.h"
 #include "gui/app/options_conf_form.h"
@@ -192,6 +193,7 @@ void TPexaForm::CreatePages() {
         return new TPendingPage(ws, title, help, QStringLiteral("Cette page n'est pas encore disponible."));
     };
     infos_ = new TInfosPage(ws);
+    menus_ = new TFunctionMenus(this);
     auto* paramGene = new TParamGeneFrame(ws);
     auto* configHard = new TConfigHardFrame(ws);
     paramGene_ = paramGene;
@@ -332,6 +334,8 @@ void TPexaForm::ActivatePage() {
         case 5: page = inspect_; break;
         default: return;
     }
+    // The description page's menus follow the channels and the library as they are now.
+    if (page == descript_) Guarded(this, [this] { menus_->Rebuild(workspace_); });
     Guarded(this, [page] { page->ActivatePage(); });
     if (QMenu* tools = page->ToolsMenu()) {
         menuBar()->insertMenu(goToMenu_->menuAction(), tools);

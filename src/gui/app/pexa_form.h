@@ -21,6 +21,7 @@ class TInfosPage;
 class THelpView;
 class THelpForm;
 class TOptionsConfForm;
+class TFunctionMenus;
 
 // The pages of the window, in the order of the "Aller à" menu.
 enum class TPageId { Infos, ParamGene, Description, Organisation, Simulation, OptionsExec, Execution, Inspection };
@@ -65,6 +66,7 @@ public:
     THelpView* HelpPanel() const { return helpPanel_; }
     THelpForm* HelpWindow() const { return helpForm_; }
     TOptionsConfForm* OptionsForm() const { return optionsForm_; }
+    TFunctionMenus* FunctionMenus() const { return menus_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +105,7 @@ private:
     TPage* exec_ = nullptr;
     TPage* inspect_ = nullptr;
     QMenu* activeToolsMenu_ = nullptr;
+    TFunctionMenus* menus_ = nullptr;
 
     THelpView* helpPanel_ = nullptr;
     THelpForm* helpForm_ = nullptr;

@@ -14,6 +14,7 @@
 #include "core/model/root.h"
 #include "support/fake_dialogs.h"
 #include "gui/app/help_frame.h"
+#include "gui/common/function_menus.h"
 #include "gui/common/page.h"
 #include "support/temp_dir.h"
 
@@ -254,6 +255,25 @@ TEST_F(PexaFormTest, HelpGoesToThePanelOrToTheWindow) {
     Form().ShowHelp(3);
     EXPECT_TRUE(Form().HelpWindow()->View()->Url().path().endsWith("Aide/Docs/description.html"));
     EXPECT_FALSE(Form().HelpPanel()->isVisible());
+}
+
+TEST_F(PexaFormTest, DescriptionTabRebuildsTheLibraryMenus) {
+    ASSERT_TRUE(Form().OpenPath(Demo("m.dcm")));
+    TSettings& s = Form().Workspace().Settings();
+    ForceDirectories(Dir() + "actions");
+    WriteFileAtomic(Dir() + "actions/FinEssai.so", "x");
+    s.RepActions = Dir() + "actions/";
+    s.RepTraitements = Dir() + "vide/";
+    Form().GoToPage(TPageId::Description);
+    TFunctionMenus* menus = Form().FunctionMenus();
+    ASSERT_EQ(menus->ActionMenu()->actions().size(), 1);
+    EXPECT_EQ(menus->ActionMenu()->actions()[0]->text(), "Affecter \"FinEssai\"");
+    EXPECT_EQ(dialogs_.informed, QStringList{"Aucun fichier \"Traitement\" n'est présent !"});
+    // The channels of the document, then "temps".
+    const auto channels = menus->ChannelMenu()->actions();
+    ASSERT_EQ(channels.size(), 17);
+    EXPECT_EQ(channels.front()->text(), "Force");
+    EXPECT_EQ(channels.back()->objectName(), "ESMenuItemTime");
 }
 
 }  // namespace
