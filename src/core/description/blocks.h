@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "core/model/root.h"
+
+namespace pexaro {
+
+// The bound blocks open and close every trial type and are never redefined,
+// deleted or given nested blocks.
+bool IsBoundBlock(const TXMLBLOCType& block);
+
+// A new "BLOC - NORMAL" block (all nine attributes written) before the block, or
+// before its next sibling; and as the last nested block of it.
+TXMLBLOCType InsertBlockBefore(TXMLBLOCType current);
+TXMLBLOCType InsertBlockAfter(TXMLBLOCType current);
+TXMLBLOCType IncludeBlock(TXMLBLOCType current);
+
+// Removes the block with all it holds, then deletes the stimulus files of the
+// Stimulus instances it held (nested blocks included). Returns those files.
+std::vector<std::string> DeleteBlock(TXMLBLOCType block);
+
+// Sets a block's kind and parameters (NORMAL takes none) and rebuilds its texts.
+void DefineBlock(TXMLBLOCType block, const std::string& genre, const std::string& p1, const std::string& p2,
+                 const std::string& p3);
+
+// The block clipboard of the description page: one deep copy, pasted once.
+class TBlockClipboard {
+public:
+    bool HasCopy() const { return static_cast<bool>(copy_.document_element()); }
+    void Copy(TXMLBLOCType block);
+    // Onto the current block: unless one of the two is bound, the current block
+    // takes the copy's kind, parameters and texts; the copy's instances, then its
+    // nested blocks, are appended after the current block's own. Empties the clipboard.
+    void Paste(TXMLBLOCType current);
+
+private:
+    pugi::xml_document copy_;
+};
+
+// The stimulus file of a Stimulus instance as a path on disk: relative paths are
+// taken from the document's directory.
+std::string StimulusFilePath(const TXMLFONCTIONType& instance);
+
+}  // namespace pexaro

@@ -1,0 +1,102 @@
+#include "core/description/trial_types.h"
+
+#include "core/base/convert.h"
+#include "core/base/dynamic_library.h"
+#include "core/base/error.h"
+#include "core/base/files.h"
+#include "core/model/block_texts.h"
+
+namespace pexaro {
+
+std::vector<std::string> TTrialTypeFiles::ProgramFiles(const std::string& name) const {
+    return {BinSources() + name + ".BAS", BinSources() + name + ".T" + ProcessorChar + IntToStr(NumProcess)};
+}
+
+std::vector<std::string> TTrialTypeFiles::SimulationFiles(int position) const {
+    const std::string stem = BinSources() + "ST" + IntToStr(position);
+    return {stem + ".PAS", stem + kSharedLibrarySuffix, stem + ".out"};
+}
+
+void CheckTrialTypeName(const std::string& name) {
+    const std::string prefix = "Le nom de séquence type \"" + name + "\" ne peut pas être utilisé : ";
+    if (name.empty()) throw EPexaro("Le nom de séquence type ne peut pas être vide.");
+    if (name.find('/') != std::string::npos)
+        throw EPexaro(prefix + "il sert de nom de fichier et ne doit pas contenir \"/\".");
+    if (name == "." || name == "..") throw EPexaro(prefix + "il sert de nom de fichier.");
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) throw EPexaro(prefix + "il contient un caractère de contrôle.");
+}
+
+namespace {
+
+// Only a plain name can have files: any other (from a hand-edited document) is
+// never used to build a path, so nothing outside the experiment is touched.
+bool IsPlainName(const std::string& name) {
+    try {
+        CheckTrialTypeName(name);
+        return true;
+    } catch (const EPexaro&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TXMLSTType CreateTrialType(TXMLROOTType root) { return AppendNewTrialType(root.ST()); }
+
+void RenameTrialsOfType(TXMLROOTType root, const std::string& oldName, const std::string& newName) {
+    root.SESSION().RenameTrialType(oldName, newName);
+    for (TXMLSUJETType subject : root.SUJET()) subject.SESSION().RenameTrialType(oldName, newName);
+}
+
+std::vector<std::string> CommitTrialTypeName(TXMLROOTType root, TXMLSTType trialType, const std::string& newName,
+                                             const TTrialTypeFiles& files) {
+    CheckTrialTypeName(newName);
+    std::vector<std::string> messages;
+    const std::string oldName = trialType.NOM();
+    RenameTrialsOfType(root, oldName, newName);
+    if (IsPlainName(oldName)) {
+        for (const auto& file : files.ProgramFiles(oldName)) DeleteFileIfExists(file);
+        const std::string oldDir = files.TestDirectory(oldName);
+        if (DirectoryExists(oldDir) && !RenamePath(oldDir, files.TestDirectory(newName)))
+            messages.push_back("Impossible de renommer le répertoire " + files.ExperimentDir + "Test_" + oldName);
+    }
+    trialType.SetNOM(newName);
+    return messages;
+}
+
+std::vector<std::string> DeleteTrialType(TXMLROOTType root, TXMLSTType trialType, const TTrialTypeFiles& files) {
+    std::vector<std::string> messages;
+    const std::string name = trialType.NOM();
+    const int position = root.ST().IndexOf(trialType) + 1;
+    for (const auto& file : files.SimulationFiles(position)) DeleteFileIfExists(file);
+    if (IsPlainName(name)) {
+        for (const auto& file : files.ProgramFiles(name)) DeleteFileIfExists(file);
+        const std::string dir = files.TestDirectory(name);
+        if (DirectoryExists(dir) && !DeleteTree(dir)) messages.push_back("Impossible de supprimer \"" + dir + "\"");
+    }
+    RenameTrialsOfType(root, name, "?");
+    root.ST().Remove(trialType);
+    return messages;
+}
+
+void TTrialTypeClipboard::Copy(TXMLSTType trialType) {
+    copy_.reset();
+    copy_.append_copy(trialType.Node());
+}
+
+TXMLSTType TTrialTypeClipboard::ReplaceWithCopy(TXMLROOTType root, TXMLSTType trialType, const TTrialTypeFiles& files,
+                                                std::vector<std::string>& messages) {
+    const TXMLSTType copy(copy_.document_element(), nullptr);
+    const std::string name = trialType.NOM();
+    messages = DeleteTrialType(root, trialType, files);
+    TXMLSTType replaced = root.ST().Add();
+    replaced.SetNOM(name);
+    replaced.SetFULLSCREEN(copy.FULLSCREEN());
+    replaced.SetSTATUSBAR(copy.STATUSBAR());
+    for (TXMLBLOCType block : copy.BLOC()) replaced.BLOC().AddCopy(block);
+    copy_.reset();
+    return replaced;
+}
+
+}  // namespace pexaro
