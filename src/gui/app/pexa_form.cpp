@@ -27,6 +27,7 @@
 #include "gui/app/options_conf_form.h"
 #include "gui/common/page.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/description/descript_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
 
@@ -198,7 +199,8 @@ void TPexaForm::CreatePages() {
     auto* configHard = new TConfigHardFrame(ws);
     paramGene_ = paramGene;
     configHard_ = configHard;
-    descript_ = pending(QStringLiteral("Description des Séquences types"), 3);
+    auto* descript = new TDescriptFrame(ws);
+    descript_ = descript;
     orga_ = pending(QStringLiteral("Organisation"), 4);
     simul_ = pending(QStringLiteral("Simulation"), 5);
     optionsExec_ = pending(QStringLiteral("Options d'exécution"), 6);
@@ -233,6 +235,10 @@ void TPexaForm::CreatePages() {
     // Channels are named everywhere: the pages that show them read them again.
     connect(configHard, &TConfigHardFrame::ChannelsChanged, this, [this] {
         for (TPage* p : {descript_, simul_}) Guarded(this, [p] { p->LoadPage(); });
+    });
+    // Trial types are named everywhere: the pages that list them follow.
+    connect(descript, &TDescriptFrame::TrialTypesChanged, this, [this] {
+        for (TPage* p : {simul_, orga_, inspect_}) Guarded(this, [p] { p->LoadPage(); });
     });
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
     connect(tabStrip_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });

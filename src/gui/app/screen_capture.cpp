@@ -5,12 +5,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QComboBox>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QThread>
+
+#include <cstdio>
 
 #include "gui/app/help_frame.h"
 #include "gui/app/options_conf_form.h"
 #include "gui/app/pexa_form.h"
+#include "gui/common/user_dialogs.h"
+#include "gui/description/definir_bloc_form.h"
+#include "gui/description/descript_frame.h"
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/config_hard_frame.h"
 
@@ -30,9 +37,25 @@ void Save(QWidget* widget, const QString& directory, const QString& name) {
     widget->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
 }
 
+// Nobody answers questions during a capture: messages go to the standard error.
+class TCaptureDialogs : public TUserDialogs {
+public:
+    QString OpenFileName(QWidget*, const QString&, const QString&) override { return QString(); }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString Directory(QWidget*, const QString&, const QString&) override { return QString(); }
+    QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        return QMessageBox::No;
+    }
+    void Inform(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+    void Error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+};
+
 }  // namespace
 
 void CaptureScreens(TPexaForm& form, const QString& directory) {
+    TCaptureDialogs dialogs;
+    SetDialogs(&dialogs);
     QDir().mkpath(directory);
     // Without a window manager "maximised" means nothing; take a common laptop screen.
     form.showNormal();
@@ -78,6 +101,33 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
         }
     }
 
+    // The description page on the demo's second trial type, its tools menu and the
+    // block definition dialog.
+    form.GoToPage(TPageId::Description);
+    if (auto* descript = form.findChild<TDescriptFrame*>()) {
+        if (descript->TrialTypeBox()->count() > 1) {
+            descript->TrialTypeBox()->setCurrentIndex(1);
+            descript->SelectTrialType(1);
+            const auto items = descript->Tree()->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+            if (items.size() > 2) descript->Tree()->setCurrentItem(items[2]);
+        }
+        Save(&form, directory, QStringLiteral("3a-description-sequence"));
+        descript->UpdateMainMenuAction();
+        QMenu* tools = descript->ToolsMenu();
+        tools->popup(form.mapToGlobal(QPoint(80, 30)));
+        Save(tools, directory, QStringLiteral("3b-menu-outils"));
+        tools->hide();
+        if (!descript->CurrentBlock().IsNull()) {
+            QStringList channels;
+            for (const auto& n : form.Workspace().Root().BuildChannelInfo(1, 1).Name) channels << QString::fromStdString(n);
+            descript->DefinitionForm()->Prepare(descript->CurrentBlock(), channels);
+            descript->DefinitionForm()->show();
+            Save(descript->DefinitionForm(), directory, QStringLiteral("3c-dialogue-definition-bloc"));
+            descript->DefinitionForm()->hide();
+        }
+    }
+
+    form.GoToPage(TPageId::ParamGene);
     form.ShowHelp(2);
     Save(&form, directory, QStringLiteral("9-aide"));
     form.HelpPanel()->hide();
@@ -99,6 +149,7 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
     form.Workspace().Document().SetModified(false);
     form.CloseDocument();
     Save(&form, directory, QStringLiteral("0-accueil"));
+    SetDialogs(nullptr);
 }
 
 }  // namespace pexaro::gui

@@ -1,0 +1,458 @@
+#include "gui/description/descript_frame.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/base/files.h"
+#include "core/description/actions.h"
+#include "core/description/instances.h"
+#include "core/workspace/workspace.h"
+#include "gui/common/user_dialogs.h"
+#include "gui/description/definir_bloc_form.h"
+
+namespace pexaro::gui {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Tree nodes keep the element of their block.
+quintptr NodeKey(const pugi::xml_node& node) { return reinterpret_cast<quintptr>(node.internal_object()); }
+
+const char* KindWord(const std::string& genre) {
+    if (genre == "A") return "Action";
+    if (genre == "T") return "Traitement";
+    if (genre == "S") return "Stimulus";
+    return "?";
+}
+
+}  // namespace
+
+TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
+    : TPage(workspace, QStringLiteral("Description des Séquences types"), 3, parent) {
+    setObjectName(QStringLiteral("DescriptFrame"));
+
+    auto* top = new QHBoxLayout();
+    top->addWidget(new QLabel(QStringLiteral("Séquence type :"), this));
+    stCombo_ = new QComboBox(this);
+    stCombo_->setObjectName(QStringLiteral("STComboBox"));
+    stCombo_->setMinimumWidth(240);
+    // In naming mode Enter commits the name; the box must not add it as an item itself.
+    stCombo_->setInsertPolicy(QComboBox::NoInsert);
+    stCombo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    top->addWidget(stCombo_);
+    nameLabel_ = new QLabel(this);
+    nameLabel_->setObjectName(QStringLiteral("STNameLabel"));
+    QFont bold = nameLabel_->font();
+    bold.setBold(true);
+    nameLabel_->setFont(bold);
+    top->addWidget(nameLabel_, 1);
+    Body()->addLayout(top);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    tree_ = new QTreeWidget(splitter);
+    tree_->setObjectName(QStringLiteral("BlocsTreeView"));
+    tree_->setHeaderHidden(true);
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    functionArea_ = new QScrollArea(splitter);
+    functionArea_->setObjectName(QStringLiteral("FunctionScrollBox"));
+    functionArea_->setWidgetResizable(true);
+    functionArea_->verticalScrollBar()->setSingleStep(10);
+    functions_ = new QListWidget();
+    functions_->setObjectName(QStringLiteral("FunctionList"));
+    functionArea_->setWidget(functions_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+    Body()->addWidget(splitter, 1);
+
+    definitionForm_ = new TDefinirBlocForm(this);
+
+    QAction* newST = MakeAction("NewSTAction", QStringLiteral("Nouvelle Séquence Type"));
+    QAction* renST = MakeAction("RenSTAction", QStringLiteral("Renommer cette Séquence Type"));
+    QAction* copyST = MakeAction("CopySTAction", QStringLiteral("Copier cette Séquence Type"));
+    QAction* pasteST =
+        MakeAction("PasteSTAction", QStringLiteral("Remplacer cette Séquence Type par la Séquence Type copiée"));
+    QAction* suppST = MakeAction("SuppSTAction", QStringLiteral("Supprimer cette Séquence Type"));
+    QAction* vueST = MakeAction("GlobalVueSTAction", QStringLiteral("Vue globale de cette Séquence Type..."));
+    QAction* defBloc = MakeAction("DefBlocAction", QStringLiteral("Définir ce Bloc"));
+    QAction* before = MakeAction("InsertBlocBeforeAction", QStringLiteral("Inserer un Bloc avant"));
+    QAction* after = MakeAction("InsertBlocAfterAction", QStringLiteral("Insérer un Bloc après"));
+    QAction* addBloc = MakeAction("AddBlocAction", QStringLiteral("Inclure un Bloc"));
+    QAction* copyBloc = MakeAction("CopyBlocAction", QStringLiteral("Copier ce Bloc"));
+    QAction* pasteBloc = MakeAction("PasteBlocAction", QStringLiteral("Coller le Bloc"));
+    QAction* suppBloc = MakeAction("SuppBlocAction", QStringLiteral("Supprimer ce Bloc"));
+    QAction* addAction = MakeAction("AddActionAction", QStringLiteral("Ajouter une Action"));
+    QAction* addTraitement = MakeAction("AddTraitementAction", QStringLiteral("Ajouter un Traitement"));
+    QAction* addStimulus = MakeAction("AddStimulusAction", QStringLiteral("Ajouter un Stimulus"));
+    QAction* edit = MakeAction("EditerFoncionAction", QStringLiteral("Editer ..."));
+    edit->setEnabled(false);
+
+    connect(newST, &QAction::triggered, this, &TDescriptFrame::NewTrialType);
+    connect(renST, &QAction::triggered, this, &TDescriptFrame::RenameTrialType);
+    connect(copyST, &QAction::triggered, this, &TDescriptFrame::CopyTrialType);
+    connect(pasteST, &QAction::triggered, this, &TDescriptFrame::PasteTrialType);
+    connect(suppST, &QAction::triggered, this, &TDescriptFrame::DeleteTrialType);
+    connect(vueST, &QAction::triggered, this, [this] {
+        Dialogs().Inform(this, QStringLiteral("La vue globale des séquences types n'est pas encore disponible."));
+    });
+    connect(defBloc, &QAction::triggered, this, &TDescriptFrame::DefineBlock);
+    connect(before, &QAction::triggered, this, &TDescriptFrame::InsertBlockBefore);
+    connect(after, &QAction::triggered, this, &TDescriptFrame::InsertBlockAfter);
+    connect(addBloc, &QAction::triggered, this, &TDescriptFrame::IncludeBlock);
+    connect(copyBloc, &QAction::triggered, this, &TDescriptFrame::CopyBlock);
+    connect(pasteBloc, &QAction::triggered, this, &TDescriptFrame::PasteBlock);
+    connect(suppBloc, &QAction::triggered, this, &TDescriptFrame::DeleteBlock);
+    connect(addAction, &QAction::triggered, this, [this] { AddFunction("A"); });
+    connect(addTraitement, &QAction::triggered, this, [this] { AddFunction("T"); });
+    connect(addStimulus, &QAction::triggered, this, [this] { AddFunction("S"); });
+
+    stMenu_ = new QMenu(this);
+    for (QAction* a : {newST, renST, suppST, copyST, pasteST, vueST}) stMenu_->addAction(a);
+    blockMenu_ = new QMenu(this);
+    for (QAction* a : {defBloc, suppBloc, before, after, addBloc, copyBloc, pasteBloc}) blockMenu_->addAction(a);
+    blockMenu_->addSeparator();
+    for (QAction* a : {addAction, addTraitement, addStimulus}) blockMenu_->addAction(a);
+    toolsMenu_ = new QMenu(QStringLiteral("O&utils"), this);
+    toolsMenu_->setObjectName(QStringLiteral("OutilsMenu"));
+    for (QAction* a : {newST, renST, suppST, copyST, pasteST, vueST}) toolsMenu_->addAction(a);
+    toolsMenu_->addSeparator();
+    for (QAction* a : {defBloc, suppBloc, before, after, addBloc, copyBloc, pasteBloc}) toolsMenu_->addAction(a);
+    toolsMenu_->addSeparator();
+    for (QAction* a : {addAction, addTraitement, addStimulus, edit}) toolsMenu_->addAction(a);
+    for (QMenu* m : {stMenu_, blockMenu_, toolsMenu_})
+        connect(m, &QMenu::aboutToShow, this, &TDescriptFrame::UpdateMainMenuAction);
+
+    connect(stCombo_, &QComboBox::activated, this, [this](int index) {
+        if (!naming_) SelectTrialType(index);
+    });
+    connect(stCombo_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { stMenu_->popup(stCombo_->mapToGlobal(pos)); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!loading_) SelectBlock(item);
+    });
+    // A right click first selects the node under the cursor, then opens the menu.
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QTreeWidgetItem* item = tree_->itemAt(pos)) tree_->setCurrentItem(item);
+        blockMenu_->popup(tree_->viewport()->mapToGlobal(pos));
+    });
+    UpdateMainMenuAction();
+}
+
+QAction* TDescriptFrame::MakeAction(const char* name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QAction* TDescriptFrame::Action(const QString& objectName) const { return findChild<QAction*>(objectName); }
+
+TTrialTypeFiles TDescriptFrame::Files() {
+    const TSettings& s = Workspace().Settings();
+    return TTrialTypeFiles{IncludeTrailingSlash(s.RepManips), s.ProcessorChar, s.NumProcess};
+}
+
+void TDescriptFrame::ShowMessages(const std::vector<std::string>& messages) {
+    for (const auto& m : messages) Dialogs().Error(this, Q(m));
+}
+
+void TDescriptFrame::LoadPage() {
+    LeaveNamingMode();
+    current_ = TXMLSTType();
+    block_ = TXMLBLOCType();
+    loading_ = true;
+    tree_->clear();
+    loading_ = false;
+    functions_->clear();
+    nameLabel_->clear();
+    ReloadBox();
+    stCombo_->setCurrentIndex(-1);
+    UpdateMainMenuAction();
+}
+
+void TDescriptFrame::ClearPage() {
+    LeaveNamingMode();
+    current_ = TXMLSTType();
+    block_ = TXMLBLOCType();
+    stCombo_->clear();
+    loading_ = true;
+    tree_->clear();
+    loading_ = false;
+    functions_->clear();
+    nameLabel_->clear();
+}
+
+void TDescriptFrame::ReloadBox() {
+    stCombo_->clear();
+    if (!Workspace().IsOpen()) return;
+    for (TXMLSTType st : Workspace().Root().ST()) stCombo_->addItem(Q(st.NOM()));
+}
+
+void TDescriptFrame::EnterNamingMode(const QString& text) {
+    naming_ = true;
+    const int index = stCombo_->currentIndex();
+    stCombo_->setEditable(true);
+    stCombo_->setCurrentIndex(index);
+    stCombo_->setEditText(text);
+    stCombo_->lineEdit()->selectAll();
+    stCombo_->lineEdit()->installEventFilter(this);
+    connect(stCombo_->lineEdit(), &QLineEdit::returnPressed, this, &TDescriptFrame::CommitName,
+            Qt::UniqueConnection);
+    stCombo_->setFocus();
+}
+
+void TDescriptFrame::LeaveNamingMode() {
+    if (!naming_) return;
+    naming_ = false;
+    const int index = stCombo_->currentIndex();
+    stCombo_->setEditable(false);
+    stCombo_->setCurrentIndex(index);
+}
+
+bool TDescriptFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (naming_ && event->type() == QEvent::FocusOut && stCombo_->lineEdit() == watched) CommitName();
+    return TPage::eventFilter(watched, event);
+}
+
+void TDescriptFrame::NewTrialType() {
+    if (!Workspace().IsOpen()) return;
+    Guarded(this, [this] {
+        current_ = CreateTrialType(Workspace().Root());
+        block_ = TXMLBLOCType();
+        BuildTree();
+        stCombo_->addItem(Q(current_.NOM()));
+        stCombo_->setCurrentIndex(stCombo_->count() - 1);
+        EnterNamingMode(Q(current_.NOM()));
+        nameLabel_->setText(QStringLiteral("[ Nouvelle Séquence Type ]"));
+    });
+    emit TrialTypesChanged();
+}
+
+void TDescriptFrame::RenameTrialType() {
+    if (!current_.IsNull()) EnterNamingMode(Q(current_.NOM()));
+}
+
+bool TDescriptFrame::CommitName() {
+    if (!naming_ || current_.IsNull()) return false;
+    const QString name = stCombo_->currentText();
+    if (name.isEmpty()) return false;
+    std::vector<std::string> messages;
+    const bool done = Guarded(this, [&] {
+        messages = CommitTrialTypeName(Workspace().Root(), current_, name.toStdString(), Files());
+    });
+    if (!done) return false;
+    const int index = Workspace().Root().ST().IndexOf(current_);
+    LeaveNamingMode();
+    stCombo_->setItemText(index, name);
+    stCombo_->setCurrentIndex(index);
+    nameLabel_->setText(QStringLiteral("[ ") + name + QStringLiteral(" ]"));
+    ShowMessages(messages);
+    emit TrialTypesChanged();
+    return true;
+}
+
+void TDescriptFrame::SelectTrialType(int index) {
+    if (!Workspace().IsOpen() || index < 0) return;
+    Guarded(this, [this, index] {
+        current_ = Workspace().Root().ST().Items(index);
+        block_ = TXMLBLOCType();
+        BuildTree();
+        functions_->clear();
+        nameLabel_->setText(QStringLiteral("[ ") + Q(current_.NOM()) + QStringLiteral(" ]"));
+    });
+}
+
+void TDescriptFrame::DeleteTrialType() {
+    if (current_.IsNull()) return;
+    const int index = Workspace().Root().ST().IndexOf(current_);
+    std::vector<std::string> messages;
+    if (!Guarded(this, [&] { messages = pexaro::DeleteTrialType(Workspace().Root(), current_, Files()); })) return;
+    LeaveNamingMode();
+    stCombo_->removeItem(index);
+    stCombo_->setCurrentIndex(-1);
+    current_ = TXMLSTType();
+    block_ = TXMLBLOCType();
+    loading_ = true;
+    tree_->clear();
+    loading_ = false;
+    functions_->clear();
+    nameLabel_->clear();
+    ShowMessages(messages);
+    emit TrialTypesChanged();
+}
+
+void TDescriptFrame::CopyTrialType() {
+    if (!current_.IsNull()) stClipboard_.Copy(current_);
+}
+
+void TDescriptFrame::PasteTrialType() {
+    if (current_.IsNull() || !stClipboard_.HasCopy()) return;
+    std::vector<std::string> messages;
+    TXMLSTType replaced;
+    if (!Guarded(this, [&] {
+            replaced = stClipboard_.ReplaceWithCopy(Workspace().Root(), current_, Files(), messages);
+        }))
+        return;
+    LeaveNamingMode();
+    ReloadBox();
+    const int index = Workspace().Root().ST().IndexOf(replaced);
+    stCombo_->setCurrentIndex(index);
+    SelectTrialType(index);
+    ShowMessages(messages);
+    emit TrialTypesChanged();
+}
+
+void TDescriptFrame::BuildTree() {
+    loading_ = true;
+    tree_->clear();
+    if (!current_.IsNull())
+        for (TXMLBLOCType block : current_.BLOC()) AddNode(nullptr, block);
+    tree_->expandAll();
+    loading_ = false;
+}
+
+void TDescriptFrame::AddNode(QTreeWidgetItem* parent, TXMLBLOCType block) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setText(0, Q(block.NOM()));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(NodeKey(block.Node())));
+    const std::string genre = block.GENRE();
+    if (genre == "DEBUT")
+        item->setIcon(0, QIcon::fromTheme(QStringLiteral("media-playback-start"), style()->standardIcon(QStyle::SP_MediaPlay)));
+    else if (genre == "FIN")
+        item->setIcon(0, QIcon::fromTheme(QStringLiteral("media-playback-stop"), style()->standardIcon(QStyle::SP_MediaStop)));
+    else
+        item->setIcon(0, QIcon::fromTheme(QStringLiteral("code-block"), style()->standardIcon(QStyle::SP_FileIcon)));
+    for (TXMLBLOCType nested : block.BLOC()) AddNode(item, nested);
+}
+
+QTreeWidgetItem* TDescriptFrame::ItemOf(const TXMLBLOCType& block) const {
+    const quintptr key = NodeKey(block.Node());
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<quintptr>() == key) return *it;
+    return nullptr;
+}
+
+void TDescriptFrame::SelectBlock(QTreeWidgetItem* item) {
+    block_ = TXMLBLOCType();
+    if (item != nullptr && !current_.IsNull()) {
+        const quintptr key = item->data(0, Qt::UserRole).value<quintptr>();
+        pugi::xml_node node(reinterpret_cast<pugi::xml_node_struct*>(key));
+        block_ = TXMLBLOCType(node, &Workspace().Document());
+    }
+    FillFunctionArea();
+}
+
+void TDescriptFrame::FillFunctionArea() {
+    functions_->clear();
+    if (block_.IsNull()) return;
+    Guarded(this, [this] {
+        for (TXMLFONCTIONType f : block_.FONCTION()) {
+            QString text = Q(f.TITRE()) + QStringLiteral("  (") + QLatin1String(KindWord(f.GENRE()));
+            if (!f.FICHIER().empty()) text += QStringLiteral(" ") + Q(f.FICHIER());
+            functions_->addItem(text + QStringLiteral(")"));
+        }
+    });
+}
+
+void TDescriptFrame::DefineBlock() {
+    if (block_.IsNull() || IsBoundBlock(block_)) return;
+    QStringList channels;
+    Guarded(this, [&] {
+        const TSettings& s = Workspace().Settings();
+        for (const auto& name : Workspace().Root().BuildChannelInfo(s.NbProcess, s.NumProcess).Name)
+            channels << Q(name);
+    });
+    definitionForm_->Prepare(block_, channels);
+    if (definitionForm_->exec() == QDialog::Accepted)
+        Guarded(this, [this] {
+            pexaro::DefineBlock(block_, definitionForm_->Genre().toStdString(), definitionForm_->Param1().toStdString(),
+                                definitionForm_->Param2().toStdString(), definitionForm_->Param3().toStdString());
+        });
+    if (QTreeWidgetItem* item = ItemOf(block_)) item->setText(0, Q(block_.NOM()));
+}
+
+void TDescriptFrame::InsertBlockBefore() {
+    if (block_.IsNull() || block_.GENRE() == "DEBUT") return;
+    TXMLBLOCType inserted = pexaro::InsertBlockBefore(block_);
+    BuildTree();
+    tree_->setCurrentItem(ItemOf(inserted));
+}
+
+void TDescriptFrame::InsertBlockAfter() {
+    if (block_.IsNull() || !DescriptionActionStates({true, block_, false, false}).InsertBlocAfter) return;
+    TXMLBLOCType inserted = pexaro::InsertBlockAfter(block_);
+    BuildTree();
+    tree_->setCurrentItem(ItemOf(inserted));
+}
+
+void TDescriptFrame::IncludeBlock() {
+    if (block_.IsNull() || IsBoundBlock(block_)) return;
+    TXMLBLOCType included = pexaro::IncludeBlock(block_);
+    BuildTree();
+    tree_->setCurrentItem(ItemOf(included));
+}
+
+void TDescriptFrame::DeleteBlock() {
+    if (block_.IsNull() || !DescriptionActionStates({true, block_, false, false}).SuppBloc) return;
+    if (Dialogs().Ask(this, QStringLiteral("Etes-vous certain de vouloir supprimer ce bloc ?"),
+                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    TXMLBLOCType block = block_;
+    block_ = TXMLBLOCType();
+    Guarded(this, [&] { pexaro::DeleteBlock(block); });
+    BuildTree();
+    functions_->clear();
+}
+
+void TDescriptFrame::CopyBlock() {
+    if (!block_.IsNull()) blockClipboard_.Copy(block_);
+}
+
+void TDescriptFrame::PasteBlock() {
+    if (block_.IsNull() || !blockClipboard_.HasCopy()) return;
+    TXMLBLOCType block = block_;
+    Guarded(this, [&] { blockClipboard_.Paste(block); });
+    BuildTree();
+    tree_->setCurrentItem(ItemOf(block));
+}
+
+void TDescriptFrame::AddFunction(const char* genre) {
+    if (block_.IsNull()) return;
+    Guarded(this, [&] { AddFunctionInstance(block_, genre); });
+    FillFunctionArea();
+}
+
+void TDescriptFrame::UpdateMainMenuAction() {
+    TDescriptionState state;
+    state.HasTrialType = !current_.IsNull();
+    state.Block = block_;
+    state.TrialTypeClipboard = stClipboard_.HasCopy();
+    state.BlockClipboard = blockClipboard_.HasCopy();
+    const TActionStates a = DescriptionActionStates(state);
+    const std::pair<const char*, bool> rules[] = {
+        {"NewSTAction", a.NewST},           {"RenSTAction", a.RenST},
+        {"CopySTAction", a.CopyST},         {"PasteSTAction", a.PasteST},
+        {"SuppSTAction", a.SuppST},         {"GlobalVueSTAction", a.GlobalVueST},
+        {"DefBlocAction", a.DefBloc},       {"InsertBlocBeforeAction", a.InsertBlocBefore},
+        {"InsertBlocAfterAction", a.InsertBlocAfter}, {"AddBlocAction", a.AddBloc},
+        {"CopyBlocAction", a.CopyBloc},     {"PasteBlocAction", a.PasteBloc},
+        {"SuppBlocAction", a.SuppBloc},     {"AddActionAction", a.AddFunction},
+        {"AddTraitementAction", a.AddFunction}, {"AddStimulusAction", a.AddFunction},
+    };
+    for (const auto& [name, enabled] : rules)
+        if (QAction* action = Action(QString::fromLatin1(name))) action->setEnabled(enabled && Workspace().IsOpen());
+}
+
+}  // namespace pexaro::gui

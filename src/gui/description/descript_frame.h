@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QList>
+
+#include "core/description/blocks.h"
+#include "core/description/trial_types.h"
+#include "gui/common/page.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace pexaro::gui {
+
+class TDefinirBlocForm;
+
+// "Description (F3)": the trial types, their block trees and the function
+// instances of the chosen block.
+class TDescriptFrame : public TPage {
+    Q_OBJECT
+public:
+    explicit TDescriptFrame(TWorkspace& workspace, QWidget* parent = nullptr);
+
+    void LoadPage() override;
+    void ClearPage() override;
+    QMenu* ToolsMenu() override { return toolsMenu_; }
+
+    // The page's actions, callable as the menus call them.
+    void NewTrialType();
+    void RenameTrialType();
+    // Commits the name typed in naming mode; false while the text is empty.
+    bool CommitName();
+    void SelectTrialType(int index);
+    void DeleteTrialType();
+    void CopyTrialType();
+    void PasteTrialType();
+    void SelectBlock(QTreeWidgetItem* item);
+    void DefineBlock();
+    void InsertBlockBefore();
+    void InsertBlockAfter();
+    void IncludeBlock();
+    void DeleteBlock();
+    void CopyBlock();
+    void PasteBlock();
+    void AddFunction(const char* genre);
+    // Applies the enabling rules to every action (menus and "Outils").
+    void UpdateMainMenuAction();
+
+    bool NamingMode() const { return naming_; }
+    QComboBox* TrialTypeBox() const { return stCombo_; }
+    QLabel* NameLabel() const { return nameLabel_; }
+    QTreeWidget* Tree() const { return tree_; }
+    QAction* Action(const QString& objectName) const;
+    TDefinirBlocForm* DefinitionForm() const { return definitionForm_; }
+    TXMLSTType CurrentTrialType() const { return current_; }
+    TXMLBLOCType CurrentBlock() const { return block_; }
+
+signals:
+    // Trial types were added, renamed or deleted: the pages that list them follow.
+    void TrialTypesChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* MakeAction(const char* name, const QString& caption);
+    void BuildTree();
+    void AddNode(QTreeWidgetItem* parent, TXMLBLOCType block);
+    void FillFunctionArea();
+    void EnterNamingMode(const QString& text);
+    void LeaveNamingMode();
+    void ReloadBox();
+    TTrialTypeFiles Files();
+    void ShowMessages(const std::vector<std::string>& messages);
+    QTreeWidgetItem* ItemOf(const TXMLBLOCType& block) const;
+
+    TXMLSTType current_;
+    TXMLBLOCType block_;
+    TTrialTypeClipboard stClipboard_;
+    TBlockClipboard blockClipboard_;
+    bool naming_ = false;
+    bool loading_ = false;
+
+    QComboBox* stCombo_;
+    QLabel* nameLabel_;
+    QTreeWidget* tree_;
+    QScrollArea* functionArea_;
+    QListWidget* functions_;
+    QMenu* stMenu_;
+    QMenu* blockMenu_;
+    QMenu* toolsMenu_;
+    TDefinirBlocForm* definitionForm_;
+};
+
+}  // namespace pexaro::gui

@@ -1,0 +1,169 @@
+#include "gui/description/descript_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "core/base/files.h"
+#include "core/model/root.h"
+#include "core/workspace/workspace.h"
+#include "gui/description/definir_bloc_form.h"
+#include "support/fake_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace pexaro::gui {
+namespace {
+
+// The description page on a copy of the demo experiment.
+class DescriptFrameTest : public pexaro::test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteFileAtomic(Dir() + "demo.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm"));
+        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
+        workspace_ = std::make_unique<TWorkspace>(settings);
+        workspace_->Open(Dir() + "demo.dcm");
+        frame_ = std::make_unique<TDescriptFrame>(*workspace_);
+        frame_->resize(900, 600);
+        frame_->show();
+        frame_->LoadPage();
+    }
+    TXMLROOTType Root() { return workspace_->Root(); }
+    QStringList TreeTexts() {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(frame_->Tree()); *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+            texts << QString(depth * 2, ' ') + (*it)->text(0);
+        }
+        return texts;
+    }
+    void SelectNode(const QString& text) {
+        const auto items = frame_->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+        frame_->Tree()->setCurrentItem(items.first());
+    }
+    bool Enabled(const char* action) {
+        frame_->UpdateMainMenuAction();
+        return frame_->Action(QString::fromLatin1(action))->isEnabled();
+    }
+
+    test::TFakeDialogs dialogs_;
+    std::unique_ptr<TWorkspace> workspace_;
+    std::unique_ptr<TDescriptFrame> frame_;
+};
+
+TEST_F(DescriptFrameTest, CreateNameDefineAndDeleteThroughTheWidgets) {
+    EXPECT_EQ(frame_->TrialTypeBox()->count(), 2);
+    frame_->NewTrialType();
+    EXPECT_TRUE(frame_->NamingMode());
+    EXPECT_EQ(frame_->NameLabel()->text(), "[ Nouvelle Séquence Type ]");
+    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "BLOC - NORMAL", "BLOC - FIN"}));
+
+    // An empty name keeps the box in naming mode; Enter commits a typed one.
+    QLineEdit* edit = frame_->TrialTypeBox()->lineEdit();
+    edit->clear();
+    EXPECT_FALSE(frame_->CommitName());
+    EXPECT_TRUE(frame_->NamingMode());
+    QTest::keyClicks(edit, "Saisie");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(frame_->NamingMode());
+    EXPECT_EQ(Root().ST().Items(2).NOM(), "Saisie");
+    EXPECT_EQ(frame_->TrialTypeBox()->itemText(2), "Saisie");
+    EXPECT_EQ(frame_->NameLabel()->text(), "[ Saisie ]");
+
+    // Define the NORMAL block as a FOR loop through the dialog.
+    SelectNode("BLOC - NORMAL");
+    QTimer::singleShot(0, frame_.get(), [this] {
+        TDefinirBlocForm* form = frame_->DefinitionForm();
+        form->KindCombo()->setCurrentIndex(1);
+        form->findChild<QComboBox*>("PourComboBox")->setEditText("i");
+        form->findChild<QLineEdit*>("AllantDeEdit")->setText("1");
+        form->findChild<QLineEdit*>("ForAEdit")->setText("10");
+        form->accept();
+    });
+    frame_->DefineBlock();
+    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour i allant de 1 à 10", "BLOC - FIN"}));
+    TXMLBLOCType block = Root().ST().Items(2).BLOC().Items(1);
+    EXPECT_EQ(block.ADBASICCODE1(), "FOR i = 1 TO 10");
+    EXPECT_EQ(block.ADBASICCODE2(), "NEXT i");
+
+    // The only block between the bound ones cannot go; a fourth one makes it possible.
+    EXPECT_FALSE(Enabled("SuppBlocAction"));
+    frame_->InsertBlockAfter();
+    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour i allant de 1 à 10", "BLOC - NORMAL", "BLOC - FIN"}));
+    SelectNode("Pour i allant de 1 à 10");
+    EXPECT_TRUE(Enabled("SuppBlocAction"));
+    dialogs_.answers.push_back(QMessageBox::Yes);
+    frame_->DeleteBlock();
+    EXPECT_EQ(dialogs_.asked, QStringList{"Etes-vous certain de vouloir supprimer ce bloc ?"});
+    EXPECT_EQ(Root().ST().Items(2).BLOC().Count(), 3);
+
+    // Delete the trial type.
+    frame_->DeleteTrialType();
+    EXPECT_EQ(Root().ST().Count(), 2);
+    EXPECT_EQ(frame_->TrialTypeBox()->count(), 2);
+    EXPECT_TRUE(frame_->Tree()->topLevelItemCount() == 0);
+    EXPECT_FALSE(Enabled("RenSTAction"));
+}
+
+TEST_F(DescriptFrameTest, RenamingFollowsTheTrialsAndRefusesFileUnsafeNames) {
+    frame_->TrialTypeBox()->setCurrentIndex(0);
+    frame_->SelectTrialType(0);
+    frame_->RenameTrialType();
+    frame_->TrialTypeBox()->setEditText("../ailleurs");
+    EXPECT_FALSE(frame_->CommitName());
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].contains("ne doit pas contenir \"/\""));
+    EXPECT_TRUE(frame_->NamingMode());
+    frame_->TrialTypeBox()->setEditText("Calme");
+    EXPECT_TRUE(frame_->CommitName());
+    EXPECT_EQ(Root().SESSION().Items(0).ESSAI().Items(0).NOMST(), "Calme");
+    EXPECT_EQ(Root().SUJET().Items(1).SESSION().Items(1).ESSAI().Items(0).NOMST(), "Calme");
+}
+
+TEST_F(DescriptFrameTest, ToolsMenuFollowsTheSameRulesAsThePopups) {
+    QMenu* tools = frame_->ToolsMenu();
+    ASSERT_NE(tools, nullptr);
+    QStringList captions;
+    for (QAction* a : tools->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{"Nouvelle Séquence Type", "Renommer cette Séquence Type",
+                                     "Supprimer cette Séquence Type", "Copier cette Séquence Type",
+                                     "Remplacer cette Séquence Type par la Séquence Type copiée",
+                                     "Vue globale de cette Séquence Type...", "-", "Définir ce Bloc",
+                                     "Supprimer ce Bloc", "Inserer un Bloc avant", "Insérer un Bloc après",
+                                     "Inclure un Bloc", "Copier ce Bloc", "Coller le Bloc", "-", "Ajouter une Action",
+                                     "Ajouter un Traitement", "Ajouter un Stimulus", "Editer ..."}));
+    emit tools->aboutToShow();
+    EXPECT_FALSE(frame_->Action("CopyBlocAction")->isEnabled());
+    frame_->SelectTrialType(1);
+    SelectNode("BLOC - DEBUT");
+    emit tools->aboutToShow();
+    EXPECT_TRUE(frame_->Action("CopyBlocAction")->isEnabled());
+    EXPECT_FALSE(frame_->Action("DefBlocAction")->isEnabled());
+    EXPECT_FALSE(frame_->Action("InsertBlocBeforeAction")->isEnabled());
+}
+
+TEST_F(DescriptFrameTest, CopiedBlockPastedOntoNormalBecomesItAndOntoDebutOnlyAddsContent) {
+    frame_->SelectTrialType(1);
+    SelectNode("Pour i allant de 1 à 10");
+    frame_->CopyBlock();
+    EXPECT_TRUE(Enabled("PasteBlocAction"));
+    SelectNode("BLOC - NORMAL");
+    frame_->PasteBlock();
+    EXPECT_FALSE(Enabled("PasteBlocAction"));  // pasted once
+    TXMLBLOCType normal = Root().ST().Items(1).BLOC().Items(2);
+    EXPECT_EQ(normal.NOM(), "Pour i allant de 1 à 10");
+    EXPECT_EQ(normal.FONCTION().Count(), 2);  // its own stay in front
+    EXPECT_EQ(normal.BLOC().Items(0).NOM(), "Si Force est > à Seuil");
+}
+
+}  // namespace
+}  // namespace pexaro::gui
