@@ -63,6 +63,12 @@ struct TFunctionDescription {
     bool HasDuration = false;
 };
 
+// Whether a channel of exchange kind `kind` fits a port that accepts `accepted`:
+// the same kind, a kind with its bracketed argument ("CANINT/ArraySize" accepts
+// "CANINT/ArraySize[4]"), or an array form of "CANINT" unless scalarsOnly.
+// kTemps is not a channel kind; the dialog offers it on its own.
+bool AcceptsKind(const std::vector<std::string>& accepted, const std::string& kind, bool scalarsOnly = false);
+
 // Runs the whole exchange for a plug-in: reads the exchange file named by the host,
 // shows the dialog modally over the host's window, rewrites the file on OK.
 // Never throws; a malformed exchange file is reported in French and left unchanged.
