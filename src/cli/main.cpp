@@ -3,48 +3,11 @@
 
 #include <iostream>
 
-#include "cli/info_report.h"
+#include "cli/commands.h"
 #include "core/base/error.h"
-#include "core/model/document_check.h"
-#include "core/model/xml_document.h"
-#include "core/settings/settings.h"
-
-namespace {
-
-using namespace pexaro;
-
-TSettings LoadSettings(const std::string& configDir) {
-    TSettingsRead read = ReadSettings(SettingsFilePath(configDir), MachineDefaults());
-    for (const auto& warning : read.Warnings) std::cerr << "Attention : " << warning << "\n";
-    return read.Settings;
-}
-
-int Info(const std::string& configDir, const std::string& path) {
-    TSettings settings = LoadSettings(configDir);
-    TXMLDocument document;
-    document.LoadFromFile(path);
-    std::cout << cli::InfoReport(document, settings);
-    return 0;
-}
-
-int Check(const std::string& configDir, const std::string& path) {
-    TSettings settings = LoadSettings(configDir);
-    TXMLDocument document;
-    document.LoadFromFile(path);
-    std::vector<TCheckProblem> problems = CheckDocument(document, settings.NbProcess, settings.NumProcess);
-    if (problems.empty()) {
-        std::cout << "Le document \"" << path << "\" est correct.\n";
-        return 0;
-    }
-    std::cerr << "Le document \"" << path << "\" est incomplet ou incorrect (" << problems.size() << " problème"
-              << (problems.size() > 1 ? "s" : "") << ") :\n";
-    for (const auto& p : problems) std::cerr << "  " << FormatProblem(p) << "\n";
-    return 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
+    using namespace pexaro::cli;
     CLI::App app{"Pexaro en ligne de commande : les opérations de la station de travail, sans fenêtre."};
     app.set_help_flag("-h,--help", "Affiche cette aide");
     app.require_subcommand(1);
@@ -53,10 +16,29 @@ int main(int argc, char** argv) {
         ->envname("PEXARO_CONFIG_DIR");
 
     std::string document;
+    std::vector<std::string> trialTypes;
+    bool all = false;
+    TOverrides overrides;
+    auto addOverrides = [&overrides](CLI::App* command) {
+        command->add_option("--system", overrides.System, "Système ADwin (remplace celui de la configuration)");
+        command->add_option("--process", overrides.Process, "Numéro de process (1 à 9)")->check(CLI::Range(1, 9));
+        command->add_option("--nbprocess", overrides.NbProcess, "Nombre total de process (1 à 9)")
+            ->check(CLI::Range(1, 9));
+        command->add_option("--adbasic-version", overrides.AdbasicVersion, "Version d'ADbasic (4 ou 5)");
+    };
+
     CLI::App* info = app.add_subcommand("info", "Décrit un protocole : canaux, séquences types, sessions, sujets");
     info->add_option("DOC", document, "Protocole (.dcm)")->required();
     CLI::App* check = app.add_subcommand("check", "Vérifie qu'un protocole contient tout ce que Pexaro lit");
     check->add_option("DOC", document, "Protocole (.dcm)")->required();
+    CLI::App* generate = app.add_subcommand("generate", "Génère les programmes ADbasic des séquences types");
+    generate->add_option("DOC", document, "Protocole (.dcm)")->required();
+    generate->add_option("--st", trialTypes, "Séquence type à générer (répétable)");
+    generate->add_flag("--all", all, "Toutes les séquences types (par défaut)");
+    addOverrides(generate);
+    CLI::App* expand = app.add_subcommand("expand", "Développe à nouveau le code de toutes les fonctions et enregistre");
+    expand->add_option("DOC", document, "Protocole (.dcm)")->required();
+    addOverrides(expand);
 
     try {
         app.parse(argc, argv);
@@ -71,7 +53,9 @@ int main(int argc, char** argv) {
     try {
         if (*info) return Info(configDir, document);
         if (*check) return Check(configDir, document);
-    } catch (const EPexaro& e) {
+        if (*generate) return Generate(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
+        if (*expand) return Expand(configDir, document, overrides);
+    } catch (const pexaro::EPexaro& e) {
         std::cerr << "Erreur : " << e.what() << "\n";
         return 1;
     } catch (const std::exception& e) {

@@ -1,0 +1,115 @@
+#include "cli/commands.h"
+
+#include <iostream>
+
+#include "cli/info_report.h"
+#include "core/base/error.h"
+#include "core/base/files.h"
+#include "core/codegen/adbasic_generator.h"
+#include "core/codegen/expansion.h"
+#include "core/model/document_check.h"
+#include "core/model/xml_document.h"
+#include "core/settings/settings.h"
+
+namespace pexaro::cli {
+
+namespace {
+
+TSettings LoadSettings(const std::string& configDir, const TOverrides& overrides = {}) {
+    TSettingsRead read = ReadSettings(SettingsFilePath(configDir), MachineDefaults());
+    for (const auto& warning : read.Warnings) std::cerr << "Attention : " << warning << "\n";
+    TSettings s = read.Settings;
+    if (!overrides.System.empty()) {
+        char c = 0;
+        if (!ProcessorCharOf(overrides.System, c))
+            throw EPexaro("Le système \"" + overrides.System + "\" n'est pas reconnu.");
+        s.SystemType = overrides.System;
+        s.ProcessorChar = c;
+    }
+    if (overrides.Process > 0) s.NumProcess = overrides.Process;
+    if (overrides.NbProcess > 0) s.NbProcess = overrides.NbProcess;
+    if (overrides.AdbasicVersion > 0) s.adBasicVersion = overrides.AdbasicVersion;
+    return s;
+}
+
+// As the workstation does on Open: the experiment is where the document is.
+void OpenDocument(TXMLDocument& document, const std::string& path, TSettings& settings) {
+    const std::string absolute = AbsolutePath(path);
+    document.LoadFromFile(absolute);
+    settings.RepManips = ExtractFileDir(absolute);
+}
+
+void PrintMessage(const TMessage& m) {
+    if (m.Style == TMessageStyle::Error)
+        std::cerr << m.Text << "\n";
+    else
+        std::cout << m.Text << "\n";
+}
+
+}  // namespace
+
+int Info(const std::string& configDir, const std::string& path) {
+    TSettings settings = LoadSettings(configDir);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    std::cout << InfoReport(document, settings);
+    return 0;
+}
+
+int Check(const std::string& configDir, const std::string& path) {
+    TSettings settings = LoadSettings(configDir);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    std::vector<TCheckProblem> problems = CheckDocument(document, settings.NbProcess, settings.NumProcess);
+    if (problems.empty()) {
+        std::cout << "Le document \"" << path << "\" est correct.\n";
+        return 0;
+    }
+    std::cerr << "Le document \"" << path << "\" est incomplet ou incorrect (" << problems.size() << " problème"
+              << (problems.size() > 1 ? "s" : "") << ") :\n";
+    for (const auto& p : problems) std::cerr << "  " << FormatProblem(p) << "\n";
+    return 1;
+}
+
+int Generate(const std::string& configDir, const std::string& path, const std::vector<std::string>& names,
+             const TOverrides& overrides) {
+    TSettings settings = LoadSettings(configDir, overrides);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    TXMLROOTType root = document.Root();
+    std::vector<int> chosen;
+    if (names.empty()) {
+        for (int i = 0; i < root.ST().Count(); ++i) chosen.push_back(i);
+    } else {
+        for (const auto& name : names) {
+            int index = -1, i = 0;
+            for (TXMLSTType st : root.ST()) {
+                if (st.NOM() == name) index = i;
+                ++i;
+            }
+            if (index < 0) throw EPexaro("La séquence type \"" + name + "\" n'existe pas dans le document.");
+            chosen.push_back(index);
+        }
+    }
+    const std::vector<std::string> written =
+        GenerateTrialTypes(root, chosen, TGenerationSettings::From(settings), PrintMessage);
+    for (const auto& file : written) std::cout << "Écrit : " << file << "\n";
+    // The analog-input functions' code follows their channel at each generation.
+    if (document.Modified()) document.Save();
+    return written.size() == chosen.size() ? 0 : 1;
+}
+
+int Expand(const std::string& configDir, const std::string& path, const TOverrides& overrides) {
+    TSettings settings = LoadSettings(configDir, overrides);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    TXMLROOTType root = document.Root();
+    const int count = ExpandAll(root, root.BuildChannelInfo(settings.NbProcess, settings.NumProcess),
+                                TExpansionContext{settings.RepFichiersInf, settings.SystemType});
+    document.Save();
+    std::cout << count << " fonction" << (count > 1 ? "s" : "") << " développée" << (count > 1 ? "s" : "")
+              << " ; document enregistré : " << document.FileName() << "\n";
+    return 0;
+}
+
+}  // namespace pexaro::cli

@@ -1,0 +1,201 @@
+#include "core/codegen/adbasic_generator.h"
+
+#include <algorithm>
+
+#include "core/base/convert.h"
+#include "core/base/error.h"
+#include "core/base/files.h"
+#include "core/base/process.h"
+#include "core/codegen/block_walk.h"
+#include "core/codegen/channel_code.h"
+#include "core/codegen/program_lists.h"
+#include "core/description/trial_types.h"
+#include "core/settings/settings.h"
+
+namespace pexaro {
+
+namespace {
+
+void Message(const TMessageSink& sink, const std::string& text, TMessageStyle style = TMessageStyle::Plain) {
+    if (sink) sink({text, style});
+}
+
+std::vector<std::string> Header(int version, int process) {
+    const std::string n = IntToStr(process);
+    if (version == 4)
+        return {std::string(40, '*'),
+                "*\t Prozeßnummer = " + n,
+                "*\t Delay = 1000",
+                "*\t Eventsource = 0",
+                "*\t Number of Loops = 0",
+                "*\t Priorität = 0",
+                "*\t Version = 1",
+                "*\t FastStop = 0",
+                "*\t AdbasicVersion = 4000001",
+                "*\t ATSRAM = 0",
+                "*\t OPT_LEVEL = 1",
+                "*\t SAVECOMPIL = 0",
+                std::string(40, '*')};
+    if (version == 5)
+        return {"'<ADbasic Header, Headerversion 001.001>",
+                "' Process_Number                 = " + n,
+                "' Initial_Processdelay           = 1000",
+                "' Eventsource                    = Timer",
+                "' Control_long_Delays_for_Stop   = No",
+                "' Priority                       = High",
+                "' Version                        = 1",
+                "' ADbasic_Version                = 5.0.2",
+                "' Optimize                       = Yes",
+                "' Optimize_Level                 = 1",
+                "' Info_Last_Save                 = PC  PC\\anonymous",
+                "'<Header End>"};
+    return {};
+}
+
+std::string ShellQuoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+TGenerationSettings TGenerationSettings::From(const TSettings& s) {
+    TGenerationSettings g;
+    g.SystemType = s.SystemType;
+    g.NbProcess = s.NbProcess;
+    g.NumProcess = s.NumProcess;
+    g.AdbasicVersion = s.adBasicVersion;
+    g.ProcessorChar = s.ProcessorChar;
+    g.AppDir = IncludeTrailingSlash(s.RepRacine);
+    g.ExperimentDir = IncludeTrailingSlash(s.RepManips);
+    return g;
+}
+
+std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                                              const TMessageSink& messages) {
+    TXMLSTType st = root.ST().Items(trialType);
+    const TInfoCanaux info = root.BuildChannelInfo(settings.NbProcess, settings.NumProcess);
+    const std::string& system = settings.SystemType;
+    const std::string n = IntToStr(settings.NumProcess);
+    TProgramLists l;
+
+    Message(messages, "Traitement de la séquence type : \"" + st.NOM() + "\"", TMessageStyle::TrialType);
+    Message(messages, "");
+
+    if (system == "ADWINPRO")
+        l.AddInclude("#INCLUDE ADWINPRO.INC");
+    else if (system == "ADWINPRO II" || system == "ADWINPRO II Old Cards")
+        l.AddInclude("#INCLUDE ADwinPro1.inc");
+    else if (system == "ADWINGOLD II")
+        l.AddInclude("#INCLUDE ADwinGoldII.inc");
+    l.AddInclude("#INCLUDE " + settings.AppDir + "Fonctions/Inf/PEXALIB.INC");
+
+    for (const char* line : {"", "#DEFINE temps fpar_", "", "DIM FEG as INTEGER", "DIM INDEX as INTEGER", ""})
+        l.Declare(std::string(line) == "#DEFINE temps fpar_" ? std::string(line) + n : std::string(line));
+
+    const bool fast = system == "ADWINPRO" || system == "ADWINGOLD";
+    l.LowInit.push_back("LOWINIT :");
+    l.LowInit.push_back("FEG = " + IntToStr(root.EXPERIENCE().FEG()));
+    l.LowInit.push_back(fast ? "GLOBALDELAY = 10^9/(FEG * 25)" : "GLOBALDELAY = 10^9/(FEG * 3.3)");
+    l.LowInit.push_back("INDEX = 0");
+    l.LowInit.push_back("");
+
+    l.Event.push_back("EVENT : ");
+    if (!root.PSERIE().Empty()) {
+        l.Declare("DIM IN_TIMER AS LONG");
+        l.Event.push_back("IN_TIMER = READ_TIMER()");
+    }
+    l.Event.push_back("temps = INDEX/FEG");
+
+    // Parameters are read and written at their own number in the table, so the
+    // table reaches the highest number used, not only the count of parameters.
+    long long parameters = 0, highest = 0;
+    for (TXMLCANINTType c : root.CANINT())
+        if (c.GENRE() == "PARAMETRE") {
+            ++parameters;
+            highest = std::max(highest, RoundHalfEven(c.FENUMPAR()));
+        }
+    if (parameters > 0) {
+        l.Declare("REM ******** Tableau de parametres");
+        l.Declare("#DEFINE TAB_PARAM DATA_200");
+        l.Declare("DIM TAB_PARAM[" + IntToStr(std::max(parameters, highest)) + "] AS FLOAT");
+        l.Declare("");
+    }
+
+    EmitChannelCode(l, root, info, TChannelCodeContext{system, settings.AppDir + "Fonctions/Inf/"});
+
+    int k = 0;
+    for (TXMLBLOCType block : st.BLOC()) {
+        Message(messages, "   Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail);
+        WalkBlock(l, block, 0, root, messages);
+        l.Event.push_back("");
+    }
+
+    l.Finish.insert(l.Finish.begin(), {"INC(index)", "", "FINISH :"});
+    l.Declare("DIM TERMINER_SEQUENCE_TYPE AS LONG");
+    l.Declare("");
+    l.LowInit.push_back("TERMINER_SEQUENCE_TYPE = 0");
+    l.LowInit.push_back("");
+    for (const char* line : {"IF (TERMINER_SEQUENCE_TYPE=1) THEN", "    END", "ENDIF", ""}) l.Output.push_back(line);
+
+    std::vector<std::string> lines = Header(settings.AdbasicVersion, settings.NumProcess);
+    const std::vector<std::string> body = l.Joined();
+    lines.insert(lines.end(), body.begin(), body.end());
+    return lines;
+}
+
+std::string GenerateTrialTypeProgram(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                                     const TMessageSink& messages) {
+    const std::string name = root.ST().Items(trialType).NOM();
+    try {
+        CheckTrialTypeName(name);
+    } catch (const EPexaro& e) {
+        throw EPexaro(std::string(e.what()) + " Le programme de cette séquence type n'est pas généré.");
+    }
+    const std::vector<std::string> lines = GenerateProgramLines(root, trialType, settings, messages);
+    ForceDirectories(settings.BinSources());
+    const std::string path = settings.BinSources() + name + ".BAS";
+    WriteTextLines(path, lines, TCodePage::Windows1252, TLineEnd::CrLf);
+    Message(messages, "");
+    return path;
+}
+
+std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes,
+                                            const TGenerationSettings& settings, const TMessageSink& messages) {
+    if (trialTypes.empty()) throw EPexaro("Aucune séquence type de sélectionné !");
+    const std::string dir = settings.BinSources();
+    ForceDirectories(dir);
+
+    // Sources, process files and error files of an earlier run must not outlive this
+    // one: an error file found after compiling then always belongs to it.
+    std::vector<std::string> script;
+    const std::string process = std::string(".T") + settings.ProcessorChar + IntToStr(settings.NumProcess);
+    for (int index : trialTypes) {
+        const std::string name = root.ST().Items(index).NOM();
+        script.push_back("rm -f -- " + ShellQuoted(name + ".BAS"));
+        script.push_back("rm -f -- " + ShellQuoted(name + process));
+    }
+    script.push_back("rm -f -- *.ERR");
+    WriteTextLines(dir + "deleteBAS.sh", script, TCodePage::Utf8, TLineEnd::Lf);
+    try {
+        RunProgram(TProgramRun{"/bin/sh", {"deleteBAS.sh"}, dir, true});
+    } catch (const EPexaro&) {
+        Message(messages, "Impossible de supprimer les fichiers sources !", TMessageStyle::Error);
+    }
+
+    Message(messages, "GENERATION DU CODE ADBASIC", TMessageStyle::Title);
+    Message(messages, "");
+    std::vector<std::string> written;
+    for (int index : trialTypes) {
+        try {
+            written.push_back(GenerateTrialTypeProgram(root, index, settings, messages));
+        } catch (const EPexaro& e) {
+            Message(messages, e.what(), TMessageStyle::Error);
+            Message(messages, "");
+        }
+    }
+    return written;
+}
+
+}  // namespace pexaro

@@ -1,0 +1,251 @@
+#include "core/codegen/channel_code.h"
+
+#include "core/base/convert.h"
+
+namespace pexaro {
+
+namespace {
+
+// Per kind and system: the system include (or none) and the channel library file.
+struct TKindFiles {
+    const char* include;
+    const char* library;
+};
+
+struct TSystemFiles {
+    const char* system;
+    TKindFiles ean, san, enumIn, snum;
+};
+
+const TSystemFiles kFiles[] = {
+    {"ADWINPRO",
+     {"#INCLUDE ADWPAD.INC", "CALLANIN.INC"},
+     {"#INCLUDE ADWPDA.INC", "CALLANOUT.INC"},
+     {"#INCLUDE ADWPDIO.INC", "CALLDIGIN.INC"},
+     {"#INCLUDE ADWPDIO.INC", "CALLDIGOUT.INC"}},
+    {"ADWINGOLD",
+     {nullptr, "CALLANINGold.INC"},
+     {nullptr, "CALLANOUTGold.INC"},
+     {nullptr, "CALLDIGINGold.INC"},
+     {nullptr, "CALLDIGOUTGold.INC"}},
+    {"ADWINGOLD II",
+     {nullptr, "CALLANINGold2.INC"},
+     {nullptr, "CALLANOUTGold2.INC"},
+     {nullptr, "CALLDIGINGold2.INC"},
+     {nullptr, "CALLDIGOUTGold2.INC"}},
+    {"ADWINPRO II",
+     {nullptr, "CALLANINPro2.INC"},
+     {"#INCLUDE ADwinPro2.inc", "CALLANOUTPro2.INC"},
+     {"#INCLUDE ADwinPro2.inc", "CALLDIGINPro2.INC"},
+     {"#INCLUDE ADwinPro2.inc", "CALLDIGOUTPro2.INC"}},
+    {"ADWINPRO II Old Cards",
+     {nullptr, "CALLANINPro2OldCards.INC"},
+     {"#INCLUDE ADwinPro2.inc", "CALLANOUT.INC"},
+     {"#INCLUDE ADwinPro2.inc", "CALLDIGINPro2OldCards.INC"},
+     {"#INCLUDE ADwinPro2.inc", "CALLDIGOUT.INC"}},
+};
+
+const TSystemFiles* FilesOf(const std::string& system) {
+    for (const auto& f : kFiles)
+        if (system == f.system) return &f;
+    return nullptr;
+}
+
+void AddLibrary(TProgramLists& lists, const TKindFiles& files, const TChannelCodeContext& context) {
+    if (files.include) lists.AddInclude(files.include);
+    lists.Library.push_back("#INCLUDE " + context.LibraryDir + files.library);
+    lists.Library.push_back("");
+}
+
+struct TRowInfo {
+    std::string s;  // step (divisor)
+    std::string type;
+};
+
+TRowInfo Row(const TInfoCanaux& info, const std::string& name) {
+    const int i = info.IndexOfName(name);
+    if (i < 0) return {"1", "float"};
+    return {info.Divisor[static_cast<size_t>(i)], info.ValueType[static_cast<size_t>(i)]};
+}
+
+void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+                  const TChannelCodeContext& context) {
+    if (files) AddLibrary(l, files->ean, context);
+    l.Declare("REM ******** Dynamique Entrees analogiques");
+    const std::string amplitude = root.CTRLEAN().AMPLITUDE();
+    if (amplitude == "-10-10V") {
+        l.Declare("#DEFINE Analog_In_Max 10.0");
+        l.Declare("#DEFINE Analog_In_Min -10.0");
+    } else if (amplitude == "-5-5V") {
+        l.Declare("#DEFINE Analog_In_Max 5.0");
+        l.Declare("#DEFINE Analog_In_Min -5.0");
+    } else if (amplitude == "0-10V") {
+        l.Declare("#DEFINE Analog_In_Max 10.0");
+        l.Declare("#DEFINE Analog_In_Min 0.0");
+    }
+    l.Declare("");
+    const std::string& system = context.SystemType;
+    if (system == "ADWINPRO" || system == "ADWINPRO II" || system == "ADWINPRO II Old Cards")
+        l.LowInit.push_back(root.CTRLEAN().SEDIFF() == "SE" ? "SE_DIFF(1,0) '******** Mode entrées analogiques"
+                                                           : "SE_DIFF(1,1)'******** Mode entrées analogiques");
+    for (TXMLEANType c : root.EAN()) {
+        const std::string x = c.NOM();
+        const std::string s = Row(info, x).s;
+        l.Declare("REM ******** Entree analogique : " + x);
+        l.Declare("DIM " + x + " AS FLOAT");
+        l.Declare("DIM Acquisition_" + x + " AS LONG");
+        l.Declare("DIM Nouveau_" + x + " AS LONG");
+        l.Declare("");
+        l.LowInit.push_back("Acquisition_" + x + " = 0 '******** init acquisition " + x);
+        for (const std::string& line :
+             {std::string(), "Nouveau_" + x + " = 0", "IF (INDEX = Acquisition_" + x + ") THEN",
+              "   " + x + " = Call_AnIn(" + IntToStr(c.NUMERO()) + "," + IntToStr(c.GAIN()) + "," + FloatToStr(c.AMIN()) +
+                  "," + FloatToStr(c.AMAX()) + "," + FloatToStr(c.UMIN()) + "," + FloatToStr(c.UMAX()) + ")",
+              "   Acquisition_" + x + " = Acquisition_" + x + " + " + s, "   Nouveau_" + x + " = 1",
+              std::string("ENDIF")})
+            l.Event.push_back(line);
+    }
+    l.Event.push_back("");
+    l.LowInit.push_back("");
+}
+
+void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+                   const TChannelCodeContext& context) {
+    if (files) AddLibrary(l, files->san, context);
+    l.Declare("'******** Dynamique Sorties analogiques");
+    l.Declare("#DEFINE Analog_Out_Max 10.0");
+    l.Declare("#DEFINE Analog_Out_Min -10.0");
+    l.Declare("");
+    for (TXMLSANType c : root.SAN()) {
+        const std::string x = c.NOM();
+        const std::string s = Row(info, x).s;
+        l.Declare("REM ******** Sortie analogique : " + x);
+        l.Declare("DIM " + x + " AS FLOAT");
+        l.Declare("DIM Generation_" + x + " AS LONG");
+        l.Declare("");
+        l.LowInit.push_back("Generation_" + x + " = 0 '******** init generation " + x);
+        for (const std::string& line :
+             {"IF (INDEX = Generation_" + x + ") THEN", "    Call_AnOut(" + IntToStr(c.NUMERO()) + "," + x + ")",
+              "    Generation_" + x + " = Generation_" + x + " + " + s, std::string("ENDIF"), std::string()})
+            l.Output.push_back(line);
+    }
+    l.LowInit.push_back("");
+}
+
+void DigitalConfiguration(TProgramLists& l, TXMLROOTType root, const TChannelCodeContext& context) {
+    const std::string& system = context.SystemType;
+    long long m1 = 0, m2 = 0, m = 0;
+    for (TXMLSNUMType c : root.SNUM()) {
+        const int n = c.NUMERO();
+        if (n < 1 || n > 32) continue;  // no such bit: the compiler reports the channel's own line
+        if (n <= 16)
+            m1 |= 1LL << (n - 1);
+        else
+            m2 |= 1LL << (n - 17);
+        m |= n <= 8 ? 1 : n <= 16 ? 2 : n <= 24 ? 4 : 8;
+    }
+    l.LowInit.push_back("REM ******** Configuration Entrees/Sorties numeriques");
+    if (system == "ADWINPRO" || system == "ADWINPRO II Old Cards") {
+        l.LowInit.push_back("DIGPROG1(1," + IntToStr(m1) + ")");
+        l.LowInit.push_back("DIGPROG2(1," + IntToStr(m2) + ")");
+    } else if (system == "ADWINGOLD" || system == "ADWINGOLD II") {
+        l.LowInit.push_back("CONF_DIO(1100b)");
+    } else if (system == "ADWINPRO II") {
+        l.LowInit.push_back("P2_DIGPROG(1," + IntToStr(m) + ")");
+    }
+    l.LowInit.push_back("");
+}
+
+void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+                   const TChannelCodeContext& context) {
+    if (files) AddLibrary(l, files->enumIn, context);
+    l.LowInit.push_back("Acquisition_ENUM = 0 '******** init acquisition ENUM");
+    l.Declare("REM ******** Entrees numeriques");
+    l.Declare("DIM Acquisition_ENUM AS LONG");
+    l.Event.push_back("IF (INDEX = Acquisition_ENUM) THEN");
+    std::string s = "1";
+    for (TXMLENUMType c : root.ENUM()) {
+        const std::string x = c.NOM();
+        s = Row(info, x).s;
+        l.Declare("DIM " + x + " AS LONG");
+        l.Event.push_back("   " + x + " = Call_DigIn(" + IntToStr(c.NUMERO()) + ")");
+    }
+    l.Declare("");
+    l.Event.push_back("   Acquisition_ENUM = Acquisition_ENUM + " + s);
+    l.Event.push_back("ENDIF");
+    l.Event.push_back("");
+    l.LowInit.push_back("");
+}
+
+void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+                    const TChannelCodeContext& context) {
+    if (files) AddLibrary(l, files->snum, context);
+    l.LowInit.push_back("Generation_SNUM = 0 '******** init generation SNUM");
+    l.Declare("REM ******** Sorties numeriques");
+    l.Declare("DIM Generation_SNUM AS LONG");
+    l.Output.push_back("IF (INDEX = Generation_SNUM) THEN");
+    std::string s = "1";
+    for (TXMLSNUMType c : root.SNUM()) {
+        const std::string x = c.NOM();
+        s = Row(info, x).s;
+        l.Declare("DIM " + x + " AS LONG");
+        l.Output.push_back("   Call_DigOut(" + IntToStr(c.NUMERO()) + "," + x + ")");
+    }
+    l.Declare("");
+    l.Output.push_back("   Generation_SNUM = Generation_SNUM + " + s);
+    l.Output.push_back("ENDIF");
+    l.Output.push_back("");
+    l.LowInit.push_back("");
+}
+
+void InternalChannels(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info) {
+    for (TXMLCANINTType c : root.CANINT()) {
+        const std::string x = c.NOM();
+        const int i = info.IndexOfName(x);
+        const auto r = static_cast<size_t>(i < 0 ? 0 : i);
+        const bool pure = i >= 0 && info.InternalKind[r] == "PUR";
+        if (pure) {
+            const int t = c.TAILLE();
+            const std::string type = c.FORMAT() == "Flottant" ? "FLOAT" : "LONG";
+            if (t == 1) {
+                l.Declare("REM ******** Canal interne (scalaire) : " + x);
+                l.Declare("DIM " + x + " AS " + type);
+            } else {
+                l.Declare("REM ******** Canal interne (tableau) : " + x);
+                l.Declare("DIM " + x + "[" + IntToStr(t) + "] AS " + type);
+            }
+            l.Declare("DIM Acquisition_" + x + " AS LONG");
+            l.Declare("DIM Nouveau_" + x + " AS LONG");
+            l.LowInit.push_back("Acquisition_" + x + " = 0 '******** init acquisition " + x);
+            for (const std::string& line :
+                 {std::string(), "Nouveau_" + x + " = 0", "IF (INDEX = Acquisition_" + x + ") THEN",
+                  "   Acquisition_" + x + " = Acquisition_" + x + " + " + info.Divisor[r], "   Nouveau_" + x + " = 1",
+                  std::string("ENDIF")})
+                l.Event.push_back(line);
+        } else {
+            const std::string p = FloatToStr(c.FENUMPAR());
+            l.Declare("REM ******** Paramètre : " + x);
+            l.Declare("DIM " + x + (i >= 0 && info.ValueType[r] == "float" ? " AS FLOAT" : " AS LONG"));
+            l.LowInit.push_back(x + " = TAB_PARAM[" + p + "] '******** init param " + x);
+            l.Finish.push_back("TAB_PARAM[" + p + "] = " + x + "'******** maj param " + x);
+        }
+    }
+    l.Declare("");
+    l.Event.push_back("");
+    l.LowInit.push_back("");
+}
+
+}  // namespace
+
+void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info,
+                     const TChannelCodeContext& context) {
+    const TSystemFiles* files = FilesOf(context.SystemType);
+    if (!root.EAN().Empty()) AnalogInputs(lists, root, info, files, context);
+    if (!root.SAN().Empty()) AnalogOutputs(lists, root, info, files, context);
+    if (!root.ENUM().Empty() || !root.SNUM().Empty()) DigitalConfiguration(lists, root, context);
+    if (!root.ENUM().Empty()) DigitalInputs(lists, root, info, files, context);
+    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, info, files, context);
+    if (!root.CANINT().Empty()) InternalChannels(lists, root, info);
+}
+
+}  // namespace pexaro

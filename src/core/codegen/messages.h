@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace pexaro {
+
+// A progress line of generation or compilation, with the look the page gives it.
+enum class TMessageStyle {
+    Title,      // centred, bold, 12 points, red
+    TrialType,  // bold, underlined, 10 points
+    Detail,     // 8 points, regular
+    Error,      // bold, red
+    Plain,
+};
+
+struct TMessage {
+    std::string Text;
+    TMessageStyle Style = TMessageStyle::Plain;
+};
+
+using TMessageSink = std::function<void(const TMessage&)>;
+
+}  // namespace pexaro
