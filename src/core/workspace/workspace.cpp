@@ -2,12 +2,18 @@
 
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/codegen/expansion.h"
 #include "core/model/new_document.h"
 #include "core/model/root.h"
 
 namespace pexaro {
 
 TXMLROOTType TWorkspace::Root() { return document_.Root(); }
+
+const TInstanceExpander* TWorkspace::Expander() {
+    expander_ = std::make_unique<TTemplateExpander>(TExpansionContext{settings_.RepFichiersInf, settings_.SystemType});
+    return expander_.get();
+}
 
 std::string TWorkspace::TemplatePath() const { return pexaro::TemplatePath(settings_.RepRacine); }
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "core/model/instance_expander.h"
 #include "core/model/xml_document.h"
 #include "core/settings/settings.h"
 
 namespace pexaro {
 
 class TXMLROOTType;
-class TInstanceExpander;
 
 // The open experiment of the process: the one protocol document, the settings,
 // and the document lifecycle (New, Open, Save, Save As, Close) with what it does
@@ -48,15 +48,14 @@ public:
     // The recent-file rule; writes the list to the settings file when it changed.
     void AddRecentFile(const std::string& path);
 
-    // What regenerates the code of function instances when their channels change;
-    // none until the code generator provides it.
-    const TInstanceExpander* Expander() const { return expander_.get(); }
-    void SetExpander(std::shared_ptr<const TInstanceExpander> expander) { expander_ = std::move(expander); }
+    // What regenerates the code of function instances when their channels change,
+    // from the templates the settings name now.
+    const TInstanceExpander* Expander();
 
 private:
     TSettings settings_;
     TXMLDocument document_;
-    std::shared_ptr<const TInstanceExpander> expander_;
+    std::unique_ptr<TInstanceExpander> expander_;
 };
 
 }  // namespace pexaro
