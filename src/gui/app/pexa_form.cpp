@@ -28,6 +28,7 @@
 #include "gui/common/page.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/description/descript_frame.h"
+#include "gui/execution/exec_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
 
@@ -204,7 +205,7 @@ void TPexaForm::CreatePages() {
     orga_ = pending(QStringLiteral("Organisation"), 4);
     simul_ = pending(QStringLiteral("Simulation"), 5);
     optionsExec_ = pending(QStringLiteral("Options d'exécution"), 6);
-    exec_ = pending(QStringLiteral("Génération, Compilation, Tests & Exécution"), 8);
+    exec_ = new TExecFrame(ws);
     inspect_ = pending(QStringLiteral("Inspection des données"), 9);
 
     auto* hardware = new QSplitter(Qt::Vertical);
@@ -536,7 +537,10 @@ void TPexaForm::ApplyCommandLine(const QStringList& arguments) {
         if (!OpenPath(path)) return;
         GoToPage(TPageId::Execution);
         int k = -1;
-        if (arguments.size() > 2 && TryStrToInt(arguments.at(2).toStdString(), k)) commandLineTestIndex_ = k;
+        if (arguments.size() > 2 && TryStrToInt(arguments.at(2).toStdString(), k)) {
+            commandLineTestIndex_ = k;
+            static_cast<TExecFrame*>(exec_)->CheckTrialType(k);
+        }
     } else if (mode == QLatin1String("EXEC")) {
         if (OpenPath(path)) GoToPage(TPageId::Execution);
     } else if (mode.isEmpty() && QFileInfo::exists(path)) {

@@ -17,6 +17,7 @@
 #include "gui/app/pexa_form.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/description/definir_bloc_form.h"
+#include "gui/execution/exec_frame.h"
 #include "gui/description/descript_frame.h"
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/config_hard_frame.h"
@@ -71,6 +72,12 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
                            {TPageId::Execution, "7-execution"},      {TPageId::Inspection, "8-inspection"}};
     for (const TShot& shot : shots) {
         form.GoToPage(shot.page);
+        // The execution page is shown after a generation of every trial type.
+        if (shot.page == TPageId::Execution)
+            if (auto* exec = form.findChild<TExecFrame*>()) {
+                exec->InvertMarks();
+                exec->Generate();
+            }
         Save(&form, directory, QString::fromLatin1(shot.name));
     }
     // The hardware tabs and the channel dialogs, on the first channel of each kind.

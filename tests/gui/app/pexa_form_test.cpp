@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -192,7 +193,8 @@ TEST_F(PexaFormTest, CommandLineChoosesTheFirstPage) {
     const QString demo = Demo("cl.dcm");
     const TCase cases[] = {
         {{demo}, true, TPageId::Infos, -1},
-        {{demo, "TEST", "2"}, true, TPageId::Execution, 2},
+        {{demo, "TEST", "1"}, true, TPageId::Execution, 1},
+        {{demo, "TEST", "2"}, true, TPageId::Execution, 2},  // the demo has no third trial type
         {{demo, "EXEC"}, true, TPageId::Execution, -1},
         {{QString::fromStdString(Dir() + "absent.dcm")}, false, TPageId::Infos, -1},
     };
@@ -205,6 +207,11 @@ TEST_F(PexaFormTest, CommandLineChoosesTheFirstPage) {
             EXPECT_EQ(Form().CurrentPage(), c.page);
         }
         EXPECT_EQ(Form().CommandLineTestIndex(), c.testIndex);
+        // The execution page marks the trial type of the test, and only it.
+        if (auto* list = Form().findChild<QListWidget*>("ListeSTCB"); list && c.opened) {
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_EQ(list->item(i)->checkState() == Qt::Checked, i == c.testIndex) << i;
+        }
     }
 }
 

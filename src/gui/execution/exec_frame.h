@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/codegen/messages.h"
+#include "gui/common/page.h"
+
+class QListWidget;
+class QTextEdit;
+class QToolButton;
+
+namespace pexaro::gui {
+
+// "Génération, Compilation, Tests & Exécution": the trial types to work on and the
+// message area of generation (compilation and runs come with later versions).
+class TExecFrame : public TPage {
+    Q_OBJECT
+public:
+    explicit TExecFrame(TWorkspace& workspace, QWidget* parent = nullptr);
+
+    // Each time the page is shown: every trial type, none marked.
+    void ActivatePage() override;
+    void ClearPage() override;
+
+    // Marks the trial type at this index (the command line's "TEST k").
+    void CheckTrialType(int index);
+    // The small button beside the list: inverts every mark.
+    void InvertMarks();
+    // "Génération": generates the programs of the marked trial types.
+    void Generate();
+
+    QListWidget* TrialTypeList() const { return list_; }
+    QTextEdit* Messages() const { return messages_; }
+
+private:
+    void Write(const TMessage& message);
+
+    QListWidget* list_;
+    QTextEdit* messages_;
+};
+
+}  // namespace pexaro::gui
