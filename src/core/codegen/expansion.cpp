@@ -54,12 +54,20 @@ std::string Replace(const std::string& line, const TBindings& b, int functionNum
                 const auto k = static_cast<size_t>(n - 1);
                 std::string value;
                 bool ok = n >= 1;
+                // An input or output bound to nothing counts as absent: its line is
+                // dropped rather than written with an empty name.
                 switch (m.kind) {
-                    case 0: ok = ok && k < b.in.size(); if (ok) value = b.in[k]; break;
-                    case 1: ok = ok && k < b.out.size(); if (ok) value = b.out[k]; break;
+                    case 0: ok = ok && k < b.in.size() && !b.in[k].empty(); if (ok) value = b.in[k]; break;
+                    case 1: ok = ok && k < b.out.size() && !b.out[k].empty(); if (ok) value = b.out[k]; break;
                     case 2: ok = ok && k < b.params.size(); if (ok) value = b.params[k]; break;
-                    case 3: ok = ok && k < b.in.size(); if (ok) value = ChannelNumber(b.in[k], info, language); break;
-                    case 4: ok = ok && k < b.out.size(); if (ok) value = ChannelNumber(b.out[k], info, language); break;
+                    case 3:
+                        ok = ok && k < b.in.size() && !b.in[k].empty();
+                        if (ok) value = ChannelNumber(b.in[k], info, language);
+                        break;
+                    case 4:
+                        ok = ok && k < b.out.size() && !b.out[k].empty();
+                        if (ok) value = ChannelNumber(b.out[k], info, language);
+                        break;
                     default: ok = n == 1 && functionNumber > 0; if (ok) value = IntToStr(functionNumber); break;
                 }
                 if (ok) {
