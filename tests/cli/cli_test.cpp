@@ -39,10 +39,12 @@ protected:
     std::filesystem::path config_;
 };
 
+// A fixed experiment, so that the expected report does not follow the demo as it grows.
+const std::string kExperience = std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm";
 const std::string kDemo = std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm";
 
 TEST_F(CliTest, InfoDescribesTheDemo) {
-    TRun run = Run("info '" + kDemo + "'");
+    TRun run = Run("info '" + kExperience + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* expected : {"Expérience : Démo - Réflexe de préhension",
                                  "Fréquence d'échantillonnage globale (FEG) : 1000 Hz", "Canaux (16) :",
@@ -77,7 +79,7 @@ TEST_F(CliTest, CheckExitStatusTellsWhetherTheDocumentIsSound) {
 TEST_F(CliTest, UnknownSystemInSettingsIsReportedAndReplaced) {
     std::filesystem::create_directories(config_);
     pexaro::WriteFileAtomic(config_.string() + "/Pexaro2.ini", "[ADBasic]\nSystemType=ADWINMAX\nNbProcess=2\nNumProcess=2\n");
-    TRun run = Run("info '" + kDemo + "'");
+    TRun run = Run("info '" + kExperience + "'");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("\"ADWINMAX\" du fichier de configuration n'est pas reconnu"), std::string::npos)
         << run.output;

@@ -120,11 +120,15 @@ void TXMLBLOCType::ReplaceChannel(const std::string& oldName, const std::string&
 
 void TXMLSTType::ReplaceChannel(const std::string& oldName, const std::string& newName, const TInfoCanaux& info,
                                 const TInstanceExpander* expander) {
+    // The recorded and displayed channels follow first: regenerating a transfer
+    // instance keeps only the channels it transfers, so a renamed channel still
+    // listed under its old name would be dropped from them.
+    if (!oldName.empty()) {
+        ReplaceFirstListedChannel(LISTECANAUXENREG(), oldName, newName);
+        ReplaceFirstListedChannel(LISTECANAUXVISU(), oldName, newName);
+        for (TXMLListeGraphesType graph : GRAPHES()) ReplaceFirstCurve(graph.COURBES(), oldName, newName);
+    }
     for (TXMLBLOCType block : BLOC()) block.ReplaceChannel(oldName, newName, info, expander);
-    if (oldName.empty()) return;
-    ReplaceFirstListedChannel(LISTECANAUXENREG(), oldName, newName);
-    ReplaceFirstListedChannel(LISTECANAUXVISU(), oldName, newName);
-    for (TXMLListeGraphesType graph : GRAPHES()) ReplaceFirstCurve(graph.COURBES(), oldName, newName);
 }
 
 void TXMLSTTypeList::ReplaceChannel(const std::string& oldName, const std::string& newName, const TInfoCanaux& info,

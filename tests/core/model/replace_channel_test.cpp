@@ -116,6 +116,36 @@ TEST_F(ReplaceChannelTest, WorksWithoutAnExpander) {
     EXPECT_EQ(St().BLOC().Items(1).PARAM1(), "Z");
 }
 
+// Regenerating a transfer keeps, in the recorded channels, only what it transfers.
+class TReducingExpander : public TInstanceExpander {
+public:
+    void Expand(TXMLFONCTIONType instance, int, const TInfoCanaux&) const override {
+        TXMLSTType st(instance.Node().parent().parent(), instance.Document());
+        std::vector<TXMLListeCanauxEnregVisuType> gone;
+        for (TXMLListeCanauxEnregVisuType e : st.LISTECANAUXENREG()) {
+            bool transferred = false;
+            for (TXMLBindingType o : instance.SORTIE()) transferred = transferred || o.NOM() == e.NOMCANAL();
+            if (!transferred) gone.push_back(e);
+        }
+        for (const auto& e : gone) st.LISTECANAUXENREG().Remove(e);
+    }
+};
+
+TEST(ReplaceChannelOrderTest, RecordedChannelsAreRenamedBeforeTransfersAreRegenerated) {
+    TXMLDocument doc;
+    doc.LoadFromBytes(MinimalDocument("<ST NOM=\"T\" FULLSCREEN=\"0\" STATUSBAR=\"1\"><BLOC NOM=\"b\" ADBASICCODE1=\"\" "
+                                      "ADBASICCODE2=\"\" DELPHICODE1=\"\" DELPHICODE2=\"\" GENRE=\"NORMAL\" PARAM1=\"\" "
+                                      "PARAM2=\"\" PARAM3=\"\"><FONCTION DUREE=\"0\" FICHIER=\"Transfert\" GENRE=\"A\" "
+                                      "TITRE=\"t\"><SORTIE NOM=\"Force\"/><ADBASIC/><PASCAL/></FONCTION></BLOC>"
+                                      "<LISTECANAUXENREG NOMCANAL=\"Force\"/></ST>"),
+                      "d.dcm");
+    TInfoCanaux info;
+    TReducingExpander expander;
+    doc.Root().ST().ReplaceChannel("Force", "Effort", info, "", &expander);
+    ASSERT_EQ(doc.Root().ST().Items(0).LISTECANAUXENREG().Count(), 1);
+    EXPECT_EQ(doc.Root().ST().Items(0).LISTECANAUXENREG().Items(0).NOMCANAL(), "Effort");
+}
+
 TEST(ReplaceChannelListTest, SerialPortRenameFollowsEveryStreamName) {
     const std::string st =
         "<ST NOM=\"T\" FULLSCREEN=\"0\" STATUSBAR=\"1\"><LISTECANAUXENREG NOMCANAL=\"PS1_C4_THETAZ\"/>"

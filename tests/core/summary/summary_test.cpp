@@ -11,7 +11,7 @@ namespace {
 const std::string kXsl = std::string(PEXARO_SOURCE_DIR) + "/resources/Aide/Resume/Pexaro.xsl";
 
 TEST(SummaryTest, DemoIsRenderedWithItsChannelsTrialTypesAndSubjects) {
-    const std::string html = RenderSummary(ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm"), kXsl);
+    const std::string html = RenderSummary(ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"), kXsl);
     for (const char* expected : {"Démo - Réflexe de préhension", "Entrées analogiques", "Moyennes", "Perturbation",
                                  "Pour i allant de 1 à 10", "Lecture EMG", "Familiarisation", "S02"})
         EXPECT_NE(html.find(expected), std::string::npos) << expected;

@@ -48,7 +48,7 @@ protected:
     QAction* Act(const char* name) { return Form().Action(QString::fromLatin1(name)); }
     // A protocol document on disk, copied from the demo.
     QString Demo(const std::string& name) {
-        WriteFileAtomic(Dir() + name, ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm"));
+        WriteFileAtomic(Dir() + name, ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
         return QString::fromStdString(Dir() + name);
     }
     void SetName(const std::string& name) { Form().Workspace().Root().EXPERIENCE().SetNOM(name); }

@@ -27,7 +27,7 @@ class ConfigHardFrameTest : public pexaro::test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        WriteFileAtomic(Dir() + "demo.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm"));
+        WriteFileAtomic(Dir() + "demo.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
         TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
         workspace_ = std::make_unique<TWorkspace>(settings);
         workspace_->Open(Dir() + "demo.dcm");
