@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QTabBar>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,6 +31,7 @@
 #include "gui/common/page.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/description/descript_frame.h"
+#include "gui/description/function_area.h"
 #include "gui/execution/exec_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
@@ -201,6 +205,7 @@ void TPexaForm::CreatePages() {
     paramGene_ = paramGene;
     configHard_ = configHard;
     auto* descript = new TDescriptFrame(ws);
+    descript->SetFunctionMenus(menus_);
     descript_ = descript;
     orga_ = pending(QStringLiteral("Organisation"), 4);
     simul_ = pending(QStringLiteral("Simulation"), 5);
@@ -243,6 +248,9 @@ void TPexaForm::CreatePages() {
     });
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
     connect(tabStrip_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
+    // A function panel dragged over the tab strip scrolls the function area down.
+    tabStrip_->tabBar()->setAcceptDrops(true);
+    tabStrip_->tabBar()->installEventFilter(this);
 
     // Without a document the window offers what can be done: a new or an existing protocol.
     welcome_ = new QWidget();
@@ -478,6 +486,25 @@ bool TPexaForm::CloseDocument() {
     ClearPages();
     setWindowTitle(QStringLiteral("Pexaro"));
     return true;
+}
+
+bool TPexaForm::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (watched == tabStrip_->tabBar() && (type == QEvent::DragEnter || type == QEvent::DragMove)) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (TFunctionArea::CarriesPanel(drag->mimeData())) {
+            drag->acceptProposedAction();
+            if (type == QEvent::DragMove) static_cast<TDescriptFrame*>(descript_)->ScrollFunctions(1);
+            return true;
+        }
+    }
+    // On the description tab the wheel scrolls the function area, ten units a notch.
+    if (type == QEvent::Wheel && CurrentPage() == TPageId::Description && watched == tabStrip_->tabBar()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        static_cast<TDescriptFrame*>(descript_)->ScrollFunctions(-10 * wheel->angleDelta().y() / 120);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TPexaForm::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QDropEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,9 +19,13 @@
 #include "core/base/files.h"
 #include "core/description/actions.h"
 #include "core/description/instances.h"
+#include "core/functions/exchange.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/function_menus.h"
 #include "gui/description/definir_bloc_form.h"
+#include "gui/description/function_area.h"
+#include "gui/description/function_panel.h"
 
 namespace pexaro::gui {
 
@@ -31,13 +35,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Tree nodes keep the element of their block.
 quintptr NodeKey(const pugi::xml_node& node) { return reinterpret_cast<quintptr>(node.internal_object()); }
-
-const char* KindWord(const std::string& genre) {
-    if (genre == "A") return "Action";
-    if (genre == "T") return "Traitement";
-    if (genre == "S") return "Stimulus";
-    return "?";
-}
 
 }  // namespace
 
@@ -71,9 +68,8 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     functionArea_->setObjectName(QStringLiteral("FunctionScrollBox"));
     functionArea_->setWidgetResizable(true);
     functionArea_->verticalScrollBar()->setSingleStep(10);
-    functions_ = new QListWidget();
-    functions_->setObjectName(QStringLiteral("FunctionList"));
-    functionArea_->setWidget(functions_);
+    area_ = new TFunctionArea();
+    functionArea_->setWidget(area_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
     Body()->addWidget(splitter, 1);
@@ -98,7 +94,9 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     QAction* addTraitement = MakeAction("AddTraitementAction", QStringLiteral("Ajouter un Traitement"));
     QAction* addStimulus = MakeAction("AddStimulusAction", QStringLiteral("Ajouter un Stimulus"));
     QAction* edit = MakeAction("EditerFoncionAction", QStringLiteral("Editer ..."));
-    edit->setEnabled(false);
+    QAction* suppFunction = MakeAction("SupprimerFonctionAction", QStringLiteral("Supprimer"));
+    connect(edit, &QAction::triggered, this, [this] { EditFunction(currentPanel_); });
+    connect(suppFunction, &QAction::triggered, this, [this] { DeleteFunction(currentPanel_); });
 
     connect(newST, &QAction::triggered, this, &TDescriptFrame::NewTrialType);
     connect(renST, &QAction::triggered, this, &TDescriptFrame::RenameTrialType);
@@ -148,6 +146,16 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
         if (QTreeWidgetItem* item = tree_->itemAt(pos)) tree_->setCurrentItem(item);
         blockMenu_->popup(tree_->viewport()->mapToGlobal(pos));
     });
+    // Panels dropped in the function area, onto the tree, or dragged over the title band.
+    connect(area_, &TFunctionArea::Dropped, this, &TDescriptFrame::Reorder);
+    connect(area_, &TFunctionArea::EmptyAreaHovered, this, [this] { SetCurrentFunction(nullptr); });
+    connect(area_, &TFunctionArea::MenuRequested, this, &TDescriptFrame::ShowFunctionMenu);
+    tree_->viewport()->setAcceptDrops(true);
+    tree_->viewport()->installEventFilter(this);
+    if (QWidget* band = findChild<QWidget*>(QStringLiteral("TitleBand"))) {
+        band->setAcceptDrops(true);
+        band->installEventFilter(this);
+    }
     UpdateMainMenuAction();
 }
 
@@ -175,7 +183,8 @@ void TDescriptFrame::LoadPage() {
     loading_ = true;
     tree_->clear();
     loading_ = false;
-    functions_->clear();
+    area_->Clear();
+    currentPanel_ = nullptr;
     nameLabel_->clear();
     ReloadBox();
     stCombo_->setCurrentIndex(-1);
@@ -190,7 +199,8 @@ void TDescriptFrame::ClearPage() {
     loading_ = true;
     tree_->clear();
     loading_ = false;
-    functions_->clear();
+    area_->Clear();
+    currentPanel_ = nullptr;
     nameLabel_->clear();
 }
 
@@ -223,7 +233,51 @@ void TDescriptFrame::LeaveNamingMode() {
 
 bool TDescriptFrame::eventFilter(QObject* watched, QEvent* event) {
     if (naming_ && event->type() == QEvent::FocusOut && stCombo_->lineEdit() == watched) CommitName();
+    if (watched == tree_->viewport() && TreeDrop(event)) return true;
+    // A panel dragged over the title band scrolls the function area up, so that
+    // panels above the visible part can be reached.
+    const auto type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove) && watched->objectName() == QLatin1String("TitleBand")) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (TFunctionArea::CarriesPanel(drag->mimeData())) {
+            drag->acceptProposedAction();
+            if (type == QEvent::DragMove) ScrollFunctions(-1);
+            return true;
+        }
+    }
     return TPage::eventFilter(watched, event);
+}
+
+bool TDescriptFrame::TreeDrop(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    TActStimTrait* panel = area_->DraggedPanel(drop->mimeData());
+    if (!panel) return false;
+    QTreeWidgetItem* item = tree_->itemAt(drop->position().toPoint());
+    if (type != QEvent::Drop) {
+        if (item)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    if (!item) return true;  // outside any node: nothing happens
+    drop->acceptProposedAction();
+    if (panel->Instance().GENRE() == "S") {
+        Dialogs().Inform(this, QStringLiteral("Un Stimulus ne peut être ni déplacé ni copié dans un autre bloc."));
+        return true;
+    }
+    const quintptr key = item->data(0, Qt::UserRole).value<quintptr>();
+    TXMLBLOCType target(pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(key)), &Workspace().Document());
+    QMenu menu(this);
+    QAction* move = menu.addAction(QStringLiteral("Déplacer la fonction dans ce Bloc"));
+    move->setObjectName(QStringLiteral("DragDropDeplacerFonctionAction"));
+    QAction* copy = menu.addAction(QStringLiteral("Copier la fonction dans ce Bloc"));
+    copy->setObjectName(QStringLiteral("DragDropCopierFonctionAction"));
+    QAction* chosen = menu.exec(tree_->viewport()->mapToGlobal(drop->position().toPoint()));
+    if (chosen) CopyFunctionToBlock(panel, target, chosen == move);
+    return true;
 }
 
 void TDescriptFrame::NewTrialType() {
@@ -269,7 +323,8 @@ void TDescriptFrame::SelectTrialType(int index) {
         current_ = Workspace().Root().ST().Items(index);
         block_ = TXMLBLOCType();
         BuildTree();
-        functions_->clear();
+        area_->Clear();
+    currentPanel_ = nullptr;
         nameLabel_->setText(QStringLiteral("[ ") + Q(current_.NOM()) + QStringLiteral(" ]"));
     });
 }
@@ -287,7 +342,8 @@ void TDescriptFrame::DeleteTrialType() {
     loading_ = true;
     tree_->clear();
     loading_ = false;
-    functions_->clear();
+    area_->Clear();
+    currentPanel_ = nullptr;
     nameLabel_->clear();
     ShowMessages(messages);
     emit TrialTypesChanged();
@@ -310,6 +366,7 @@ void TDescriptFrame::PasteTrialType() {
     const int index = Workspace().Root().ST().IndexOf(replaced);
     stCombo_->setCurrentIndex(index);
     SelectTrialType(index);
+    RegenerateCode();
     ShowMessages(messages);
     emit TrialTypesChanged();
 }
@@ -355,15 +412,180 @@ void TDescriptFrame::SelectBlock(QTreeWidgetItem* item) {
 }
 
 void TDescriptFrame::FillFunctionArea() {
-    functions_->clear();
+    if (currentPanel_) currentPanel_->CommitTitle();
+    area_->Clear();
+    currentPanel_ = nullptr;
     if (block_.IsNull()) return;
     Guarded(this, [this] {
-        for (TXMLFONCTIONType f : block_.FONCTION()) {
-            QString text = Q(f.TITRE()) + QStringLiteral("  (") + QLatin1String(KindWord(f.GENRE()));
-            if (!f.FICHIER().empty()) text += QStringLiteral(" ") + Q(f.FICHIER());
-            functions_->addItem(text + QStringLiteral(")"));
+        for (TXMLFONCTIONType f : block_.FONCTION()) ConnectPanel(area_->AddPanel(f));
+    });
+}
+
+void TDescriptFrame::ConnectPanel(TActStimTrait* panel) {
+    connect(panel, &TActStimTrait::Hovered, this, &TDescriptFrame::SetCurrentFunction);
+    connect(panel, &TActStimTrait::SelectorClicked, this, &TDescriptFrame::ShowChannelMenu);
+    connect(panel, &TActStimTrait::DeleteRequested, this, &TDescriptFrame::DeleteFunction);
+    connect(panel, &TActStimTrait::EditRequested, this, &TDescriptFrame::EditFunction);
+    connect(panel, &TActStimTrait::AssignRequested, this, [this](TActStimTrait* p, const QPoint& pos) {
+        QMenu menu(this);
+        FillAssignMenu(&menu, p);
+        menu.exec(pos);
+    });
+    connect(panel, &TActStimTrait::TitleCommitted, this, [this](TActStimTrait* p, const QString& title) {
+        Guarded(this, [&] { p->Instance().SetTITRE(title.toStdString()); });
+    });
+}
+
+void TDescriptFrame::SetCurrentFunction(TActStimTrait* panel) {
+    if (currentPanel_ == panel) return;
+    if (currentPanel_) currentPanel_->CommitTitle();
+    currentPanel_ = panel;
+}
+
+TInfoCanaux TDescriptFrame::ChannelInfo() {
+    const TSettings& s = Workspace().Settings();
+    return Workspace().Root().BuildChannelInfo(s.NbProcess, s.NumProcess);
+}
+
+void TDescriptFrame::RegenerateCode() {
+    if (current_.IsNull()) return;
+    Guarded(this, [this] { RegenerateTrialTypeCode(current_, ChannelInfo(), Workspace().Expander()); });
+}
+
+void TDescriptFrame::FillAssignMenu(QMenu* menu, TActStimTrait* panel) {
+    menu->clear();
+    if (!panel || !menus_ || panel->Instance().GENRE() == "S") {
+        menu->setEnabled(false);
+        return;
+    }
+    menu->setEnabled(true);
+    const bool action = panel->Instance().GENRE() == "A";
+    for (const QString& name : action ? menus_->Actions() : menus_->Traitements()) {
+        QAction* a = menu->addAction(QStringLiteral("Affecter \"") + name + QStringLiteral("\""));
+        a->setObjectName(QStringLiteral("AffecterGeneriqueAction"));
+        QPointer<TActStimTrait> guarded(panel);
+        connect(a, &QAction::triggered, this, [this, guarded, name] {
+            if (guarded) AssignFunction(guarded, name);
+        });
+    }
+}
+
+void TDescriptFrame::ShowFunctionMenu(const QPoint& globalPos) {
+    QMenu menu(this);
+    QAction* edit = menu.addAction(QStringLiteral("Editer ..."));
+    QMenu* assign = menu.addMenu(QStringLiteral("Affecter"));
+    FillAssignMenu(assign, currentPanel_);
+    for (const char* name : {"AddActionAction", "AddTraitementAction", "AddStimulusAction"})
+        menu.addAction(Action(QString::fromLatin1(name)));
+    QAction* remove = menu.addAction(QStringLiteral("Supprimer"));
+    const bool hasFunction = currentPanel_ != nullptr;
+    edit->setEnabled(hasFunction);
+    remove->setEnabled(hasFunction);
+    if (!hasFunction) assign->setEnabled(false);
+    UpdateMainMenuAction();
+    QPointer<TActStimTrait> panel(currentPanel_);
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == edit && panel) EditFunction(panel);
+    if (chosen == remove && panel) DeleteFunction(panel);
+}
+
+void TDescriptFrame::ShowChannelMenu(TActStimTrait* panel, bool input, int index, const QPoint& globalPos) {
+    if (!panel || panel->Instance().GENRE() == "S") return;
+    QMenu menu(this);
+    int i = 0;
+    Guarded(this, [&] {
+        for (const TChannelChoice& choice : ChannelChoices(panel->Instance(), ChannelInfo())) {
+            QAction* a = menu.addAction(QString::fromStdString(choice.Name));
+            a->setObjectName(choice.Name == "temps" ? QStringLiteral("ESMenuItemTime")
+                                                     : QStringLiteral("ESMenuItem%1").arg(i++));
+            a->setEnabled(choice.Enabled);
         }
     });
+    QPointer<TActStimTrait> guarded(panel);
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen && guarded) BindChannel(guarded, input, index, chosen->text());
+}
+
+void TDescriptFrame::BindChannel(TActStimTrait* panel, bool input, int index, const QString& channel) {
+    Guarded(this, [&] {
+        const TInfoCanaux info = ChannelInfo();
+        if (input)
+            BindInput(panel->Instance(), index, channel.toStdString(), info, Workspace().Expander());
+        else
+            BindOutput(panel->Instance(), index, channel.toStdString(), info, Workspace().Expander());
+    });
+    panel->Refresh();
+}
+
+void TDescriptFrame::AssignFunction(TActStimTrait* panel, const QString& name) {
+    if (!panel || panel->Instance().GENRE() == "S") return;
+    Guarded(this, [&] { panel->Instance().SetFICHIER(name.toStdString()); });
+    panel->Refresh();
+    EditFunction(panel);
+}
+
+void TDescriptFrame::EditFunction(TActStimTrait* panel) {
+    if (!panel) return;
+    TXMLFONCTIONType f = panel->Instance();
+    if (f.GENRE() == "S") {
+        Dialogs().Inform(this, QStringLiteral("L'éditeur de stimuli n'est pas encore disponible : "
+                                              "le stimulus n'est pas modifié."));
+        return;
+    }
+    const TSettings& s = Workspace().Settings();
+    TExchangeContext context;
+    context.RepFonctions = s.RepFonctions;
+    context.RepActions = s.RepActions;
+    context.RepTraitements = s.RepTraitements;
+    context.NbProcess = s.NbProcess;
+    context.NumProcess = s.NumProcess;
+    context.ParentWindow = window();
+    context.Expander = Workspace().Expander();
+    QPointer<TActStimTrait> guarded(panel);
+    Guarded(this, [&] { ConfigureFunction(f, context); });
+    if (guarded) guarded->Refresh();
+}
+
+void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {
+    if (!panel) return;
+    TXMLFONCTIONType f = panel->Instance();
+    bool deleteFile = false;
+    if (f.GENRE() == "S")
+        deleteFile = Dialogs().Ask(this,
+                                   QStringLiteral("Souhaitez-vous également supprimer le fichier stimulus ") +
+                                       QString::fromStdString(f.FICHIER()) + QStringLiteral("  ?"),
+                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (currentPanel_ == panel) currentPanel_ = nullptr;
+    Guarded(this, [&] { DeleteFunctionInstance(f, deleteFile); });
+    area_->RemovePanelLater(panel);
+    RegenerateCode();
+}
+
+void TDescriptFrame::Reorder(TActStimTrait* dragged, TActStimTrait* target) {
+    Guarded(this, [&] {
+        if (target)
+            MoveInstanceBefore(dragged->Instance(), target->Instance());
+        else
+            MoveInstanceToEnd(dragged->Instance());
+    });
+    RegenerateCode();
+    FillFunctionArea();
+}
+
+void TDescriptFrame::CopyFunctionToBlock(TActStimTrait* panel, TXMLBLOCType block, bool move) {
+    Guarded(this, [&] {
+        if (move)
+            MoveInstanceToBlock(panel->Instance(), block);
+        else
+            CopyInstanceToBlock(panel->Instance(), block);
+    });
+    RegenerateCode();
+    FillFunctionArea();
+}
+
+void TDescriptFrame::ScrollFunctions(int units) {
+    QScrollBar* bar = functionArea_->verticalScrollBar();
+    bar->setValue(bar->value() + units);
 }
 
 void TDescriptFrame::DefineBlock() {
@@ -386,6 +608,7 @@ void TDescriptFrame::DefineBlock() {
 void TDescriptFrame::InsertBlockBefore() {
     if (block_.IsNull() || block_.GENRE() == "DEBUT") return;
     TXMLBLOCType inserted = pexaro::InsertBlockBefore(block_);
+    RegenerateCode();
     BuildTree();
     tree_->setCurrentItem(ItemOf(inserted));
 }
@@ -393,6 +616,7 @@ void TDescriptFrame::InsertBlockBefore() {
 void TDescriptFrame::InsertBlockAfter() {
     if (block_.IsNull() || !DescriptionActionStates({true, block_, false, false}).InsertBlocAfter) return;
     TXMLBLOCType inserted = pexaro::InsertBlockAfter(block_);
+    RegenerateCode();
     BuildTree();
     tree_->setCurrentItem(ItemOf(inserted));
 }
@@ -400,6 +624,7 @@ void TDescriptFrame::InsertBlockAfter() {
 void TDescriptFrame::IncludeBlock() {
     if (block_.IsNull() || IsBoundBlock(block_)) return;
     TXMLBLOCType included = pexaro::IncludeBlock(block_);
+    RegenerateCode();
     BuildTree();
     tree_->setCurrentItem(ItemOf(included));
 }
@@ -412,8 +637,10 @@ void TDescriptFrame::DeleteBlock() {
     TXMLBLOCType block = block_;
     block_ = TXMLBLOCType();
     Guarded(this, [&] { pexaro::DeleteBlock(block); });
+    RegenerateCode();
     BuildTree();
-    functions_->clear();
+    area_->Clear();
+    currentPanel_ = nullptr;
 }
 
 void TDescriptFrame::CopyBlock() {
@@ -424,14 +651,14 @@ void TDescriptFrame::PasteBlock() {
     if (block_.IsNull() || !blockClipboard_.HasCopy()) return;
     TXMLBLOCType block = block_;
     Guarded(this, [&] { blockClipboard_.Paste(block); });
+    RegenerateCode();
     BuildTree();
     tree_->setCurrentItem(ItemOf(block));
 }
 
 void TDescriptFrame::AddFunction(const char* genre) {
     if (block_.IsNull()) return;
-    Guarded(this, [&] { AddFunctionInstance(block_, genre); });
-    FillFunctionArea();
+    Guarded(this, [&] { ConnectPanel(area_->AddPanel(AddFunctionInstance(block_, genre))); });
 }
 
 void TDescriptFrame::UpdateMainMenuAction() {
@@ -450,9 +677,14 @@ void TDescriptFrame::UpdateMainMenuAction() {
         {"CopyBlocAction", a.CopyBloc},     {"PasteBlocAction", a.PasteBloc},
         {"SuppBlocAction", a.SuppBloc},     {"AddActionAction", a.AddFunction},
         {"AddTraitementAction", a.AddFunction}, {"AddStimulusAction", a.AddFunction},
+        {"EditerFoncionAction", currentPanel_ != nullptr}, {"SupprimerFonctionAction", currentPanel_ != nullptr},
     };
     for (const auto& [name, enabled] : rules)
         if (QAction* action = Action(QString::fromLatin1(name))) action->setEnabled(enabled && Workspace().IsOpen());
 }
 
+}  // namespace pexaro::gui
+
+namespace pexaro::gui {
+TActStimTrait* TDescriptFrame::CurrentFunction() const { return currentPanel_.data(); }
 }  // namespace pexaro::gui

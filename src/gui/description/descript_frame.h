@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 
 #include "core/description/blocks.h"
 #include "core/description/trial_types.h"
@@ -9,7 +10,6 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QScrollArea;
 class QTreeWidget;
@@ -18,6 +18,9 @@ class QTreeWidgetItem;
 namespace pexaro::gui {
 
 class TDefinirBlocForm;
+class TActStimTrait;
+class TFunctionArea;
+class TFunctionMenus;
 
 // "Description (F3)": the trial types, their block trees and the function
 // instances of the chosen block.
@@ -48,6 +51,22 @@ public:
     void CopyBlock();
     void PasteBlock();
     void AddFunction(const char* genre);
+
+    // The function instances of the current block.
+    void SetFunctionMenus(TFunctionMenus* menus) { menus_ = menus; }
+    TActStimTrait* CurrentFunction() const;
+    void SetCurrentFunction(TActStimTrait* panel);
+    void EditFunction(TActStimTrait* panel);
+    void DeleteFunction(TActStimTrait* panel);
+    void AssignFunction(TActStimTrait* panel, const QString& name);
+    void BindChannel(TActStimTrait* panel, bool input, int index, const QString& channel);
+    // A panel dropped in the function area: before another, or at the end.
+    void Reorder(TActStimTrait* dragged, TActStimTrait* target);
+    // A panel dropped on a block of the tree: copied, or moved, to its end.
+    void CopyFunctionToBlock(TActStimTrait* panel, TXMLBLOCType block, bool move);
+    // Scrolls the function area, as dragging over the title band or the tab strip does.
+    void ScrollFunctions(int units);
+    TFunctionArea* FunctionArea() const { return area_; }
     // Applies the enabling rules to every action (menus and "Outils").
     void UpdateMainMenuAction();
 
@@ -78,6 +97,15 @@ private:
     TTrialTypeFiles Files();
     void ShowMessages(const std::vector<std::string>& messages);
     QTreeWidgetItem* ItemOf(const TXMLBLOCType& block) const;
+    // After a block or instance changed place: every instance's code follows its
+    // new function number.
+    void RegenerateCode();
+    void ConnectPanel(TActStimTrait* panel);
+    void ShowFunctionMenu(const QPoint& globalPos);
+    void ShowChannelMenu(TActStimTrait* panel, bool input, int index, const QPoint& globalPos);
+    void FillAssignMenu(QMenu* menu, TActStimTrait* panel);
+    bool TreeDrop(QEvent* event);
+    TInfoCanaux ChannelInfo();
 
     TXMLSTType current_;
     TXMLBLOCType block_;
@@ -90,7 +118,9 @@ private:
     QLabel* nameLabel_;
     QTreeWidget* tree_;
     QScrollArea* functionArea_;
-    QListWidget* functions_;
+    TFunctionArea* area_;
+    QPointer<TActStimTrait> currentPanel_;
+    TFunctionMenus* menus_ = nullptr;
     QMenu* stMenu_;
     QMenu* blockMenu_;
     QMenu* toolsMenu_;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+#include <vector>
+
+#include "core/model/root.h"
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace pexaro::gui {
+
+// One function instance in the function area: its title, the icon of its kind, its
+// inputs down the left edge and its outputs down the right edge, each with a round
+// selector that opens the channel menu. Under the mouse it lights up and shows its
+// tools ("Supprimer", "Editer", "Affecter").
+class TActStimTrait : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kBaseHeight = 80;
+    static constexpr int kStep = 20;
+
+    TActStimTrait(TXMLFONCTIONType instance, QWidget* parent = nullptr);
+
+    TXMLFONCTIONType Instance() const { return instance_; }
+    void SetInstance(TXMLFONCTIONType instance);
+    // Rebuilds the labels and the tool tip from the instance.
+    void Refresh();
+    // Commits a title being edited; true when there was one.
+    bool CommitTitle();
+    void SetHighlighted(bool on);
+
+    // The panel's height for so many inputs and outputs, growing by 20 pixels while a
+    // side's labels would not fit.
+    static int HeightFor(int inputs, int outputs, int labelHeight);
+
+signals:
+    void Hovered(TActStimTrait* panel);
+    void SelectorClicked(TActStimTrait* panel, bool input, int index, const QPoint& globalPos);
+    void DeleteRequested(TActStimTrait* panel);
+    void EditRequested(TActStimTrait* panel);
+    void AssignRequested(TActStimTrait* panel, const QPoint& globalPos);
+    void TitleCommitted(TActStimTrait* panel, const QString& title);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct TSide {
+        std::vector<QLabel*> labels;
+        std::vector<QToolButton*> selectors;
+    };
+    void BuildSide(TSide& side, bool input);
+    void Layout();
+
+    TXMLFONCTIONType instance_;
+    QLabel* icon_;
+    QLabel* title_;
+    QLineEdit* titleEdit_;
+    QToolButton* deleteTool_;
+    QToolButton* editTool_;
+    QToolButton* assignTool_;
+    TSide inputs_, outputs_;
+    QPoint pressPos_;
+};
+
+}  // namespace pexaro::gui

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/base/files.h"
+#include "core/model/root.h"
+#include "core/workspace/workspace.h"
+#include "gui/common/function_menus.h"
+#include "gui/description/descript_frame.h"
+#include "gui/description/function_area.h"
+#include "gui/description/function_panel.h"
+#include "support/fake_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace pexaro::gui {
+namespace {
+
+// The description page with the test plug-ins as the Action library and a template
+// of our own for one of them.
+class FunctionPanelTest : public pexaro::test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteFileAtomic(Dir() + "demo.dcm",
+                        ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
+        ForceDirectories(Dir() + "inf");
+        WriteFileAtomic(Dir() + "inf/TestEdit.inf",
+                        "[CONFIG]\nCODE=1\n[CODE]\nC1=XX_SORTIE1_XX = XX_ENTREE1_XX * XX_PARAM1_XX\n");
+        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
+        settings.RepActions = PEXARO_TEST_PLUGIN_DIR;
+        settings.RepFonctions = Dir();
+        settings.RepFichiersInf = Dir() + "inf/";
+        workspace_ = std::make_unique<TWorkspace>(settings);
+        workspace_->Open(Dir() + "demo.dcm");
+        frame_ = std::make_unique<TDescriptFrame>(*workspace_);
+        menus_ = std::make_unique<TFunctionMenus>(frame_.get());
+        frame_->SetFunctionMenus(menus_.get());
+        frame_->resize(900, 600);
+        frame_->show();
+        frame_->LoadPage();
+        frame_->SelectTrialType(0);
+        const auto items = frame_->Tree()->findItems("BLOC - NORMAL", Qt::MatchExactly | Qt::MatchRecursive);
+        frame_->Tree()->setCurrentItem(items.first());
+    }
+    TXMLBLOCType Block() { return frame_->CurrentBlock(); }
+    std::vector<QPointer<TActStimTrait>> Panels() { return frame_->FunctionArea()->Panels(); }
+    int Labels(TActStimTrait* panel, const char* prefix) {
+        int n = 0;
+        for (QLabel* l : panel->findChildren<QLabel*>())
+            if (l->objectName().startsWith(QLatin1String(prefix)) && !l->isHidden()) ++n;
+        return n;
+    }
+
+    test::TFakeDialogs dialogs_;
+    std::unique_ptr<TWorkspace> workspace_;
+    std::unique_ptr<TDescriptFrame> frame_;
+    std::unique_ptr<TFunctionMenus> menus_;
+};
+
+TEST_F(FunctionPanelTest, AssignedPluginGivesTheInstanceItsBindingsAndCode) {
+    frame_->AddFunction("A");
+    ASSERT_EQ(Panels().size(), 2u);  // the demo's transfer, then the new one
+    TActStimTrait* panel = Panels().back();
+    EXPECT_EQ(Labels(panel, "Entree") + Labels(panel, "Sortie"), 0);
+    EXPECT_EQ(panel->height(), TActStimTrait::kBaseHeight);
+
+    frame_->AssignFunction(panel, "TestEdit");
+    TXMLFONCTIONType f = panel->Instance();
+    EXPECT_EQ(f.FICHIER(), "TestEdit");
+    EXPECT_EQ(f.ENTREE().Count(), 2);
+    EXPECT_EQ(f.SORTIE().Count(), 1);
+    EXPECT_EQ(f.PARAM().Count(), 3);
+    QTest::qWait(50);  // the labels of the earlier layout go at the next event loop turn
+    EXPECT_EQ(Labels(panel, "Entree"), 2);
+    EXPECT_EQ(Labels(panel, "Sortie"), 1);
+    EXPECT_EQ(f.ADBASIC().CODE().Items(0).TEXT(), "EMG = Force * 10");
+
+    // Binding through the channel menu: "temps" is a channel like the others.
+    frame_->BindChannel(panel, true, 0, "temps");
+    EXPECT_EQ(f.ENTREE().Items(0).NOM(), "temps");
+    EXPECT_EQ(f.ADBASIC().CODE().Items(0).TEXT(), "EMG = temps * 10");
+    EXPECT_TRUE(panel->toolTip().startsWith("TestEdit\nEMG = temps * 10"));
+}
+
+TEST_F(FunctionPanelTest, MissingPluginIsReportedAndTheInstanceKeepsItsBindings) {
+    frame_->AddFunction("T");
+    TActStimTrait* panel = Panels().back();
+    frame_->AssignFunction(panel, "Absent");
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].startsWith("La DLL suivante est introuvable \"")) << dialogs_.errors[0].toStdString();
+    EXPECT_EQ(panel->Instance().ENTREE().Count(), 0);
+}
+
+TEST_F(FunctionPanelTest, PanelsReorderByDropAndFunctionNumbersFollow) {
+    for (int i = 0; i < 2; ++i) frame_->AddFunction("A");
+    Panels()[1]->Instance().SetTITRE("deuxieme");
+    Panels()[2]->Instance().SetTITRE("troisieme");
+    frame_->Reorder(Panels()[2], Panels()[0]);  // the third dropped on the first
+    std::vector<std::string> titles;
+    for (TXMLFONCTIONType f : Block().FONCTION()) titles.push_back(f.TITRE());
+    EXPECT_EQ(titles, (std::vector<std::string>{"troisieme", "Enregistrement", "deuxieme"}));
+    frame_->Reorder(Panels()[0], nullptr);  // below the panels: to the end
+    EXPECT_EQ(Block().FONCTION().Items(2).TITRE(), "troisieme");
+    ASSERT_EQ(Panels().size(), 3u);
+}
+
+TEST_F(FunctionPanelTest, DeletingAStimulusAsksAboutItsFileAndTheLateRemovalIsSafe) {
+    WriteFileAtomic(Dir() + "stim.dat", "x");
+    frame_->AddFunction("S");
+    TActStimTrait* panel = Panels().back();
+    panel->Instance().SetFICHIER("stim.dat");
+    dialogs_.answers.push_back(QMessageBox::No);
+    frame_->DeleteFunction(panel);
+    EXPECT_EQ(dialogs_.asked, QStringList{"Souhaitez-vous également supprimer le fichier stimulus stim.dat  ?"});
+    EXPECT_TRUE(FileExists(Dir() + "stim.dat"));
+    EXPECT_EQ(Block().FONCTION().Count(), 1);
+    // Another block is shown before the delayed removal: the removal must leave it alone.
+    frame_->Tree()->setCurrentItem(frame_->Tree()->topLevelItem(0));
+    QTest::qWait(150);
+    EXPECT_TRUE(frame_->FunctionArea()->Panels().size() <= 1u);
+}
+
+TEST_F(FunctionPanelTest, CopyAndMoveToAnotherBlockAndStimuliStay) {
+    TXMLBLOCType debut = frame_->CurrentTrialType().BLOC().Items(0);
+    frame_->CopyFunctionToBlock(Panels()[0], debut, false);
+    EXPECT_EQ(debut.FONCTION().Count(), 2);  // its InitCanal, then the copy
+    EXPECT_EQ(Block().FONCTION().Count(), 1);
+    frame_->CopyFunctionToBlock(Panels()[0], debut, true);
+    EXPECT_EQ(debut.FONCTION().Count(), 3);
+    EXPECT_EQ(Block().FONCTION().Count(), 0);
+
+    frame_->AddFunction("S");
+    frame_->CopyFunctionToBlock(Panels().back(), debut, true);
+    EXPECT_EQ(dialogs_.errors, QStringList{"Un Stimulus ne peut être ni déplacé ni copié dans un autre bloc."});
+    EXPECT_EQ(Block().FONCTION().Count(), 1);
+}
+
+TEST_F(FunctionPanelTest, PanelGrowsWithItsLabels) {
+    struct TCase {
+        int inputs, outputs, labelHeight, height;
+    };
+    for (const TCase& c : {TCase{0, 0, 16, 80}, TCase{3, 0, 16, 80}, TCase{4, 0, 16, 100}, TCase{0, 5, 16, 100},
+                           TCase{6, 6, 16, 120}})
+        EXPECT_EQ(TActStimTrait::HeightFor(c.inputs, c.outputs, c.labelHeight), c.height)
+            << c.inputs << "/" << c.outputs;
+}
+
+}  // namespace
+}  // namespace pexaro::gui
