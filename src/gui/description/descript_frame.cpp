@@ -72,6 +72,8 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     functionArea_->setWidget(area_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({300, 600});
+    functionArea_->setMinimumWidth(320);
     Body()->addWidget(splitter, 1);
 
     definitionForm_ = new TDefinirBlocForm(this);

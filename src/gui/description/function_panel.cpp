@@ -53,6 +53,7 @@ TActStimTrait::TActStimTrait(TXMLFONCTIONType instance, QWidget* parent) : QFram
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setMouseTracking(true);
+    setMinimumWidth(280);
     icon_ = new QLabel(this);
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("TitreLabel"));
@@ -60,6 +61,10 @@ TActStimTrait::TActStimTrait(TXMLFONCTIONType instance, QWidget* parent) : QFram
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
+    function_ = new QLabel(this);
+    function_->setObjectName(QStringLiteral("FichierLabel"));
+    function_->setAlignment(Qt::AlignCenter);
+    function_->setEnabled(false);
     titleEdit_ = new QLineEdit(this);
     titleEdit_->setObjectName(QStringLiteral("TitreEdit"));
     titleEdit_->hide();
@@ -117,6 +122,7 @@ void TActStimTrait::Refresh() {
     icon_->setPixmap(KindIcon(genre, style()).pixmap(18, 18));
     icon_->setToolTip(KindName(genre));
     title_->setText(Q(instance_.TITRE()));
+    function_->setText(instance_.FICHIER().empty() ? QStringLiteral("(aucune fonction affectée)") : Q(instance_.FICHIER()));
     BuildSide(inputs_, true);
     BuildSide(outputs_, false);
     // The tool tip: the function, then its real-time code.
@@ -143,6 +149,7 @@ void TActStimTrait::Layout() {
     const int h = height();
     icon_->setGeometry(6, 4, 18, 18);
     title_->setGeometry(28, 4, std::max(0, w - 110), 18);
+    function_->setGeometry(28, 22, std::max(0, w - 110), 16);
     int x = w - 24;
     for (QToolButton* t : {deleteTool_, editTool_, assignTool_}) {
         t->setGeometry(x, 2, 22, 22);

@@ -63,6 +63,7 @@ private:
     TXMLFONCTIONType instance_;
     QLabel* icon_;
     QLabel* title_;
+    QLabel* function_;  // the library function or stimulus file, under the title
     QLineEdit* titleEdit_;
     QToolButton* deleteTool_;
     QToolButton* editTool_;
