@@ -58,13 +58,27 @@ std::string StimulusFilePath(const TXMLFONCTIONType& instance) {
     return ExtractFileDir(instance.Document()->FileName()) + file;
 }
 
+bool StimulusFileInUse(pugi::xml_node anyNode, TXMLDocument* document, const std::string& path) {
+    for (pugi::xpath_node n : anyNode.root().select_nodes("//FONCTION[@GENRE='S']"))
+        if (StimulusFilePath(TXMLFONCTIONType(n.node(), document)) == path) return true;
+    return false;
+}
+
 std::vector<std::string> DeleteBlock(TXMLBLOCType block) {
     std::vector<std::string> files;
     CollectStimulusFiles(block, files);
     MarkModified(block.Document());
-    block.Node().parent().remove_child(block.Node());
-    for (const auto& file : files) DeleteFileIfExists(file);
-    return files;
+    pugi::xml_node parent = block.Node().parent();
+    parent.remove_child(block.Node());
+    // A copied block shares its stimulus files with the original: a file that
+    // another Stimulus still uses stays.
+    std::vector<std::string> deleted;
+    for (const auto& file : files) {
+        if (StimulusFileInUse(parent, block.Document(), file)) continue;
+        DeleteFileIfExists(file);
+        deleted.push_back(file);
+    }
+    return deleted;
 }
 
 void DefineBlock(TXMLBLOCType block, const std::string& genre, const std::string& p1, const std::string& p2,
@@ -85,15 +99,20 @@ void TBlockClipboard::Copy(TXMLBLOCType block) {
 void TBlockClipboard::Paste(TXMLBLOCType current) {
     const TXMLBLOCType copy(copy_.document_element(), nullptr);
     if (!IsBoundBlock(copy) && !IsBoundBlock(current)) {
-        current.SetGENRE(copy.GENRE());
-        current.SetNOM(copy.NOM());
-        current.SetADBASICCODE1(copy.ADBASICCODE1());
-        current.SetADBASICCODE2(copy.ADBASICCODE2());
-        current.SetDELPHICODE1(copy.DELPHICODE1());
-        current.SetDELPHICODE2(copy.DELPHICODE2());
-        current.SetPARAM1(copy.PARAM1());
-        current.SetPARAM2(copy.PARAM2());
-        current.SetPARAM3(copy.PARAM3());
+        // All read before the first write, so that a copy lacking an attribute
+        // leaves the block whole rather than half of each.
+        const std::string values[] = {copy.GENRE(),        copy.NOM(),         copy.ADBASICCODE1(),
+                                      copy.ADBASICCODE2(), copy.DELPHICODE1(), copy.DELPHICODE2(),
+                                      copy.PARAM1(),       copy.PARAM2(),      copy.PARAM3()};
+        current.SetGENRE(values[0]);
+        current.SetNOM(values[1]);
+        current.SetADBASICCODE1(values[2]);
+        current.SetADBASICCODE2(values[3]);
+        current.SetDELPHICODE1(values[4]);
+        current.SetDELPHICODE2(values[5]);
+        current.SetPARAM1(values[6]);
+        current.SetPARAM2(values[7]);
+        current.SetPARAM3(values[8]);
     }
     for (TXMLFONCTIONType f : copy.FONCTION()) current.FONCTION().AddCopy(f);
     for (TXMLBLOCType b : copy.BLOC()) current.BLOC().AddCopy(b);

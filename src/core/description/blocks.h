@@ -20,8 +20,11 @@ TXMLBLOCType InsertBlockAfter(TXMLBLOCType current);
 TXMLBLOCType IncludeBlock(TXMLBLOCType current);
 
 // Removes the block with all it holds, then deletes the stimulus files of the
-// Stimulus instances it held (nested blocks included). Returns those files.
+// Stimulus instances it held (nested blocks included) that no other Stimulus of the
+// document uses. Returns the files deleted.
 std::vector<std::string> DeleteBlock(TXMLBLOCType block);
+// Whether a Stimulus of the document (the one holding anyNode) uses that file.
+bool StimulusFileInUse(pugi::xml_node anyNode, TXMLDocument* document, const std::string& path);
 
 // Sets a block's kind and parameters (NORMAL takes none) and rebuilds its texts.
 void DefineBlock(TXMLBLOCType block, const std::string& genre, const std::string& p1, const std::string& p2,

@@ -74,8 +74,11 @@ std::vector<TChannelChoice> ChannelChoices(const TXMLFONCTIONType& instance, con
 void DeleteFunctionInstance(TXMLFONCTIONType instance, bool deleteStimulusFile) {
     const std::string file = instance.GENRE() == "S" ? StimulusFilePath(instance) : std::string();
     MarkModified(instance.Document());
-    instance.Node().parent().remove_child(instance.Node());
-    if (deleteStimulusFile && !file.empty()) DeleteFileIfExists(file);
+    pugi::xml_node parent = instance.Node().parent();
+    parent.remove_child(instance.Node());
+    // A file another Stimulus still uses stays, whatever was answered.
+    if (deleteStimulusFile && !file.empty() && !StimulusFileInUse(parent, instance.Document(), file))
+        DeleteFileIfExists(file);
 }
 
 TXMLFONCTIONType MoveInstanceBefore(TXMLFONCTIONType instance, TXMLFONCTIONType target) {

@@ -89,11 +89,15 @@ TXMLSTType TTrialTypeClipboard::ReplaceWithCopy(TXMLROOTType root, TXMLSTType tr
                                                 std::vector<std::string>& messages) {
     const TXMLSTType copy(copy_.document_element(), nullptr);
     const std::string name = trialType.NOM();
+    // Read before the deletion: a copy that cannot be pasted must leave the trial
+    // type, its files and its trials as they were.
+    const int fullScreen = copy.FULLSCREEN();
+    const int statusBar = copy.STATUSBAR();
     messages = DeleteTrialType(root, trialType, files);
     TXMLSTType replaced = root.ST().Add();
     replaced.SetNOM(name);
-    replaced.SetFULLSCREEN(copy.FULLSCREEN());
-    replaced.SetSTATUSBAR(copy.STATUSBAR());
+    replaced.SetFULLSCREEN(fullScreen);
+    replaced.SetSTATUSBAR(statusBar);
     for (TXMLBLOCType block : copy.BLOC()) replaced.BLOC().AddCopy(block);
     copy_.reset();
     return replaced;
