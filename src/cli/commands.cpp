@@ -6,6 +6,7 @@
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/codegen/adbasic_generator.h"
+#include "core/codegen/compilation.h"
 #include "core/codegen/expansion.h"
 #include "core/model/document_check.h"
 #include "core/model/xml_document.h"
@@ -40,7 +41,7 @@ void OpenDocument(TXMLDocument& document, const std::string& path, TSettings& se
 }
 
 void PrintMessage(const TMessage& m) {
-    if (m.Style == TMessageStyle::Error)
+    if (m.Style == TMessageStyle::Error || m.Style == TMessageStyle::Failure || m.Style == TMessageStyle::FailureLine)
         std::cerr << m.Text << "\n";
     else
         std::cout << m.Text << "\n";
@@ -71,32 +72,53 @@ int Check(const std::string& configDir, const std::string& path) {
     return 1;
 }
 
+namespace {
+
+// The trial types named on the command line, all of them when none is named.
+std::vector<int> ChosenTrialTypes(TXMLROOTType root, const std::vector<std::string>& names) {
+    std::vector<int> chosen;
+    if (names.empty()) {
+        for (int i = 0; i < root.ST().Count(); ++i) chosen.push_back(i);
+        return chosen;
+    }
+    for (const auto& name : names) {
+        int index = -1, i = 0;
+        for (TXMLSTType st : root.ST()) {
+            if (st.NOM() == name && index < 0) index = i;
+            ++i;
+        }
+        if (index < 0) throw EPexaro("La séquence type \"" + name + "\" n'existe pas dans le document.");
+        chosen.push_back(index);
+    }
+    return chosen;
+}
+
+}  // namespace
+
 int Generate(const std::string& configDir, const std::string& path, const std::vector<std::string>& names,
              const TOverrides& overrides) {
     TSettings settings = LoadSettings(configDir, overrides);
     TXMLDocument document;
     OpenDocument(document, path, settings);
     TXMLROOTType root = document.Root();
-    std::vector<int> chosen;
-    if (names.empty()) {
-        for (int i = 0; i < root.ST().Count(); ++i) chosen.push_back(i);
-    } else {
-        for (const auto& name : names) {
-            int index = -1, i = 0;
-            for (TXMLSTType st : root.ST()) {
-                if (st.NOM() == name) index = i;
-                ++i;
-            }
-            if (index < 0) throw EPexaro("La séquence type \"" + name + "\" n'existe pas dans le document.");
-            chosen.push_back(index);
-        }
-    }
+    const std::vector<int> chosen = ChosenTrialTypes(root, names);
     const std::vector<std::string> written =
         GenerateTrialTypes(root, chosen, TGenerationSettings::From(settings), PrintMessage);
     for (const auto& file : written) std::cout << "Écrit : " << file << "\n";
     // The analog-input functions' code follows their channel at each generation.
     if (document.Modified()) document.Save();
     return written.size() == chosen.size() ? 0 : 1;
+}
+
+int Compile(const std::string& configDir, const std::string& path, const std::vector<std::string>& names,
+            const TOverrides& overrides) {
+    TSettings settings = LoadSettings(configDir, overrides);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    TXMLROOTType root = document.Root();
+    const bool ok = CompileTrialTypes(root, ChosenTrialTypes(root, names), TGenerationSettings::From(settings),
+                                      PrintMessage);
+    return ok ? 0 : 1;
 }
 
 int Expand(const std::string& configDir, const std::string& path, const TOverrides& overrides) {

@@ -18,6 +18,9 @@ int Check(const std::string& configDir, const std::string& document);
 // Generates the programs of the named trial types (all with an empty list).
 int Generate(const std::string& configDir, const std::string& document, const std::vector<std::string>& trialTypes,
              const TOverrides& overrides);
+// Compiles the programs of the named trial types (all with an empty list).
+int Compile(const std::string& configDir, const std::string& document, const std::vector<std::string>& trialTypes,
+            const TOverrides& overrides);
 // Expands every function instance again and saves the document.
 int Expand(const std::string& configDir, const std::string& document, const TOverrides& overrides);
 

@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     generate->add_option("--st", trialTypes, "Séquence type à générer (répétable)");
     generate->add_flag("--all", all, "Toutes les séquences types (par défaut)");
     addOverrides(generate);
+    CLI::App* compile = app.add_subcommand("compile", "Compile les programmes ADbasic des séquences types");
+    compile->add_option("DOC", document, "Protocole (.dcm)")->required();
+    compile->add_option("--st", trialTypes, "Séquence type à compiler (répétable)");
+    compile->add_flag("--all", all, "Toutes les séquences types (par défaut)");
+    addOverrides(compile);
     CLI::App* expand = app.add_subcommand("expand", "Développe à nouveau le code de toutes les fonctions et enregistre");
     expand->add_option("DOC", document, "Protocole (.dcm)")->required();
     addOverrides(expand);
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
         if (*info) return Info(configDir, document);
         if (*check) return Check(configDir, document);
         if (*generate) return Generate(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
+        if (*compile) return Compile(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*expand) return Expand(configDir, document, overrides);
     } catch (const pexaro::EPexaro& e) {
         std::cerr << "Erreur : " << e.what() << "\n";

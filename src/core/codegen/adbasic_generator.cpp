@@ -1,6 +1,7 @@
 #include "core/codegen/adbasic_generator.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/base/convert.h"
 #include "core/base/error.h"
@@ -52,6 +53,15 @@ std::vector<std::string> Header(int version, int process) {
     return {};
 }
 
+bool IsPlainName(const std::string& name) {
+    try {
+        CheckTrialTypeName(name);
+        return true;
+    } catch (const EPexaro&) {
+        return false;
+    }
+}
+
 std::string ShellQuoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -69,6 +79,7 @@ TGenerationSettings TGenerationSettings::From(const TSettings& s) {
     g.ProcessorChar = s.ProcessorChar;
     g.AppDir = IncludeTrailingSlash(s.RepRacine);
     g.ExperimentDir = IncludeTrailingSlash(s.RepManips);
+    g.AdbasicDir = IncludeTrailingSlash(s.RepADBasic);
     return g;
 }
 
@@ -140,8 +151,8 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
     for (const char* line : {"IF (TERMINER_SEQUENCE_TYPE=1) THEN", "    END", "ENDIF", ""}) l.Output.push_back(line);
 
     std::vector<std::string> lines = Header(settings.AdbasicVersion, settings.NumProcess);
-    const std::vector<std::string> body = l.Joined();
-    lines.insert(lines.end(), body.begin(), body.end());
+    std::vector<std::string> body = l.Joined();
+    lines.insert(lines.end(), std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
     return lines;
 }
 
@@ -173,6 +184,9 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
     const std::string process = std::string(".T") + settings.ProcessorChar + IntToStr(settings.NumProcess);
     for (int index : trialTypes) {
         const std::string name = root.ST().Items(index).NOM();
+        // A name that is refused below must not reach the script either: "../x"
+        // would remove a file outside BinSources.
+        if (!IsPlainName(name)) continue;
         script.push_back("rm -f -- " + ShellQuoted(name + ".BAS"));
         script.push_back("rm -f -- " + ShellQuoted(name + process));
     }

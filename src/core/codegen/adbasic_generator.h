@@ -19,6 +19,7 @@ struct TGenerationSettings {
     char ProcessorChar = '9';
     std::string AppDir;         // with its final '/'
     std::string ExperimentDir;  // with its final '/'
+    std::string AdbasicDir;     // RepADBasic, with its final '/'
 
     static TGenerationSettings From(const TSettings& settings);
     std::string BinSources() const { return ExperimentDir + "BinSources/"; }

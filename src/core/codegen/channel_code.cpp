@@ -1,5 +1,7 @@
 #include "core/codegen/channel_code.h"
 
+#include <unordered_map>
+
 #include "core/base/convert.h"
 
 namespace pexaro {
@@ -62,13 +64,33 @@ struct TRowInfo {
     std::string type;
 };
 
-TRowInfo Row(const TInfoCanaux& info, const std::string& name) {
-    const int i = info.IndexOfName(name);
+// The channel table's rows by name, the first row of a name winning as in
+// TInfoCanaux::IndexOfName: one scan of the table instead of one per channel, which
+// made the channel code grow with the square of the channel count.
+class TRowIndex {
+public:
+    explicit TRowIndex(const TInfoCanaux& info) : info_(info) {
+        rows_.reserve(info.Name.size());
+        for (size_t i = 0; i < info.Name.size(); ++i) rows_.emplace(info.Name[i], static_cast<int>(i));
+    }
+    const TInfoCanaux& Info() const { return info_; }
+    int Find(const std::string& name) const {
+        const auto it = rows_.find(name);
+        return it == rows_.end() ? -1 : it->second;
+    }
+
+private:
+    const TInfoCanaux& info_;
+    std::unordered_map<std::string, int> rows_;
+};
+
+TRowInfo Row(const TRowIndex& rows, const std::string& name) {
+    const int i = rows.Find(name);
     if (i < 0) return {"1", "float"};
-    return {info.Divisor[static_cast<size_t>(i)], info.ValueType[static_cast<size_t>(i)]};
+    return {rows.Info().Divisor[static_cast<size_t>(i)], rows.Info().ValueType[static_cast<size_t>(i)]};
 }
 
-void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
                   const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->ean, context);
     l.Declare("REM ******** Dynamique Entrees analogiques");
@@ -90,7 +112,7 @@ void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, 
                                                            : "SE_DIFF(1,1)'******** Mode entrées analogiques");
     for (TXMLEANType c : root.EAN()) {
         const std::string x = c.NOM();
-        const std::string s = Row(info, x).s;
+        const std::string s = Row(rows, x).s;
         l.Declare("REM ******** Entree analogique : " + x);
         l.Declare("DIM " + x + " AS FLOAT");
         l.Declare("DIM Acquisition_" + x + " AS LONG");
@@ -109,7 +131,7 @@ void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, 
     l.LowInit.push_back("");
 }
 
-void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
                    const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->san, context);
     l.Declare("'******** Dynamique Sorties analogiques");
@@ -118,7 +140,7 @@ void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info,
     l.Declare("");
     for (TXMLSANType c : root.SAN()) {
         const std::string x = c.NOM();
-        const std::string s = Row(info, x).s;
+        const std::string s = Row(rows, x).s;
         l.Declare("REM ******** Sortie analogique : " + x);
         l.Declare("DIM " + x + " AS FLOAT");
         l.Declare("DIM Generation_" + x + " AS LONG");
@@ -156,7 +178,7 @@ void DigitalConfiguration(TProgramLists& l, TXMLROOTType root, const TChannelCod
     l.LowInit.push_back("");
 }
 
-void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
                    const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->enumIn, context);
     l.LowInit.push_back("Acquisition_ENUM = 0 '******** init acquisition ENUM");
@@ -166,7 +188,7 @@ void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info,
     std::string s = "1";
     for (TXMLENUMType c : root.ENUM()) {
         const std::string x = c.NOM();
-        s = Row(info, x).s;
+        s = Row(rows, x).s;
         l.Declare("DIM " + x + " AS LONG");
         l.Event.push_back("   " + x + " = Call_DigIn(" + IntToStr(c.NUMERO()) + ")");
     }
@@ -177,7 +199,7 @@ void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info,
     l.LowInit.push_back("");
 }
 
-void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
                     const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->snum, context);
     l.LowInit.push_back("Generation_SNUM = 0 '******** init generation SNUM");
@@ -187,7 +209,7 @@ void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info
     std::string s = "1";
     for (TXMLSNUMType c : root.SNUM()) {
         const std::string x = c.NOM();
-        s = Row(info, x).s;
+        s = Row(rows, x).s;
         l.Declare("DIM " + x + " AS LONG");
         l.Output.push_back("   Call_DigOut(" + IntToStr(c.NUMERO()) + "," + x + ")");
     }
@@ -198,10 +220,11 @@ void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info
     l.LowInit.push_back("");
 }
 
-void InternalChannels(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info) {
+void InternalChannels(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows) {
+    const TInfoCanaux& info = rows.Info();
     for (TXMLCANINTType c : root.CANINT()) {
         const std::string x = c.NOM();
-        const int i = info.IndexOfName(x);
+        const int i = rows.Find(x);
         const auto r = static_cast<size_t>(i < 0 ? 0 : i);
         const bool pure = i >= 0 && info.InternalKind[r] == "PUR";
         if (pure) {
@@ -240,12 +263,13 @@ void InternalChannels(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& in
 void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info,
                      const TChannelCodeContext& context) {
     const TSystemFiles* files = FilesOf(context.SystemType);
-    if (!root.EAN().Empty()) AnalogInputs(lists, root, info, files, context);
-    if (!root.SAN().Empty()) AnalogOutputs(lists, root, info, files, context);
+    const TRowIndex rows(info);
+    if (!root.EAN().Empty()) AnalogInputs(lists, root, rows, files, context);
+    if (!root.SAN().Empty()) AnalogOutputs(lists, root, rows, files, context);
     if (!root.ENUM().Empty() || !root.SNUM().Empty()) DigitalConfiguration(lists, root, context);
-    if (!root.ENUM().Empty()) DigitalInputs(lists, root, info, files, context);
-    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, info, files, context);
-    if (!root.CANINT().Empty()) InternalChannels(lists, root, info);
+    if (!root.ENUM().Empty()) DigitalInputs(lists, root, rows, files, context);
+    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, rows, files, context);
+    if (!root.CANINT().Empty()) InternalChannels(lists, root, rows);
 }
 
 }  // namespace pexaro

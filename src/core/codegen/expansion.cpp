@@ -49,7 +49,9 @@ std::string Replace(const std::string& line, const TBindings& b, int functionNum
                 size_t j = i + 3 + tagLen;
                 size_t digits = j;
                 while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-                if (digits == j || line.compare(digits, 3, "_XX") != 0) break;
+                // The marks are written with the plain decimal number: "XX_ENTREE01_XX"
+                // is no mark, so it stays and drops its line.
+                if (digits == j || line[j] == '0' || line.compare(digits, 3, "_XX") != 0) break;
                 const int n = StrToIntDef(line.substr(j, digits - j), 0);
                 const auto k = static_cast<size_t>(n - 1);
                 std::string value;

@@ -22,10 +22,13 @@ void TProgramLists::Declare(const std::string& line) {
 bool TProgramLists::HasDeclaration(const std::string& line) const { return declared_.count(UpperCaseAscii(line)) > 0; }
 
 std::vector<std::string> TProgramLists::Joined() const {
+    const auto lists = {&includes_, &Imports, &declarations_, &Subroutines, &Library,
+                        &LowInit,   &Event,   &Output,        &Finish};
+    size_t size = 0;
+    for (const auto* list : lists) size += list->size();
     std::vector<std::string> all;
-    for (const auto* list : {&includes_, &Imports, &declarations_, &Subroutines, &Library, &LowInit, &Event, &Output,
-                             &Finish})
-        all.insert(all.end(), list->begin(), list->end());
+    all.reserve(size);
+    for (const auto* list : lists) all.insert(all.end(), list->begin(), list->end());
     return all;
 }
 

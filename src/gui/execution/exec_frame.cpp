@@ -1,6 +1,9 @@
 #include "gui/execution/exec_frame.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -14,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/codegen/adbasic_generator.h"
+#include "core/codegen/compilation.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
 
@@ -36,11 +40,31 @@ TExecFrame::TExecFrame(TWorkspace& workspace, QWidget* parent)
     invert->setToolTip(QStringLiteral("Inverser la sélection"));
     auto* generate = new QPushButton(QIcon::fromTheme(QStringLiteral("run-build")), QStringLiteral("Génération"), left);
     generate->setObjectName(QStringLiteral("GeneSpeedButton"));
+    auto* compile = new QPushButton(QIcon::fromTheme(QStringLiteral("run-build-install")), QStringLiteral("Compilation"), left);
+    compile->setObjectName(QStringLiteral("CompSpeedButton"));
     buttons->addWidget(invert);
     buttons->addStretch();
     buttons->addWidget(generate);
+    buttons->addWidget(compile);
     leftLayout->addLayout(buttons);
+
+    auto* filesBox = new QGroupBox(QStringLiteral(" Fichiers sources et binaires "), left);
+    auto* filesLayout = new QVBoxLayout(filesBox);
+    files_ = new QListWidget(filesBox);
+    files_->setObjectName(QStringLiteral("BinsSourcesLV"));
+    files_->setViewMode(QListView::IconMode);
+    files_->setIconSize(QSize(32, 32));
+    files_->setGridSize(QSize(110, 64));
+    files_->setResizeMode(QListView::Adjust);
+    files_->setMovement(QListView::Static);
+    files_->setWordWrap(true);
+    files_->installEventFilter(this);
+    filesLayout->addWidget(files_);
+    leftLayout->addWidget(filesBox, 1);
     row->addWidget(left, 1);
+    connect(compile, &QPushButton::clicked, this, &TExecFrame::Compile);
+    connect(files_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { OpenSource(item->text()); });
 
     auto* right = new QGroupBox(QStringLiteral(" Messages de génération et compilations "), this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -57,6 +81,7 @@ TExecFrame::TExecFrame(TWorkspace& workspace, QWidget* parent)
 
 void TExecFrame::ActivatePage() {
     list_->clear();
+    RefreshBinSources();
     if (!Workspace().IsOpen()) return;
     for (TXMLSTType st : Workspace().Root().ST()) {
         auto* item = new QListWidgetItem(QString::fromStdString(st.NOM()), list_);
@@ -67,6 +92,7 @@ void TExecFrame::ActivatePage() {
 
 void TExecFrame::ClearPage() {
     list_->clear();
+    files_->clear();
     messages_->clear();
 }
 
@@ -102,19 +128,38 @@ void TExecFrame::Write(const TMessage& m) {
             break;
         case TMessageStyle::Detail: chars.setFontPointSize(8); break;
         case TMessageStyle::Error:
+            chars.setFontPointSize(10);
             chars.setFontWeight(QFont::Bold);
             chars.setForeground(QColor(0xc0, 0, 0));
+            break;
+        case TMessageStyle::Failure:
+            chars.setFontPointSize(8);
+            chars.setForeground(QColor(0xc0, 0, 0));
+            break;
+        case TMessageStyle::FailureLine:
+            chars.setFontPointSize(8);
+            chars.setFontWeight(QFont::Bold);
+            chars.setForeground(QColor(0xc0, 0, 0));
+            break;
+        case TMessageStyle::Success:
+            chars.setFontPointSize(8);
+            chars.setForeground(QColor(0, 0x80, 0));
             break;
         default: break;
     }
     cursor.insertText(QString::fromStdString(m.Text), chars);
 }
 
-void TExecFrame::Generate() {
-    if (!Workspace().IsOpen()) return;
+std::vector<int> TExecFrame::Marked() const {
     std::vector<int> marked;
     for (int i = 0; i < list_->count(); ++i)
         if (list_->item(i)->checkState() == Qt::Checked) marked.push_back(i);
+    return marked;
+}
+
+void TExecFrame::Generate() {
+    if (!Workspace().IsOpen()) return;
+    const std::vector<int> marked = Marked();
     if (marked.empty()) {
         Dialogs().Inform(this, QStringLiteral("Aucune séquence type de sélectionné !"));
         return;
@@ -127,6 +172,67 @@ void TExecFrame::Generate() {
     });
     QApplication::restoreOverrideCursor();
     messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
+    RefreshBinSources();
+}
+
+void TExecFrame::Compile() {
+    if (!Workspace().IsOpen()) return;
+    const std::vector<int> marked = Marked();
+    if (marked.empty()) {
+        Dialogs().Inform(this, QStringLiteral("Aucune séquence type de sélectionnée !"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Compilation messages follow those of the generation.
+    Guarded(this, [&] {
+        CompileTrialTypes(Workspace().Root(), marked, TGenerationSettings::From(Workspace().Settings()),
+                          [this](const TMessage& m) {
+                              Write(m);
+                              messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
+                          });
+    });
+    QApplication::restoreOverrideCursor();
+    RefreshBinSources();
+}
+
+void TExecFrame::RefreshBinSources() {
+    files_->clear();
+    if (!Workspace().IsOpen()) return;
+    const QIcon source = QIcon::fromTheme(QStringLiteral("text-x-script"), style()->standardIcon(QStyle::SP_FileIcon));
+    const QIcon process =
+        QIcon::fromTheme(QStringLiteral("application-x-executable"), style()->standardIcon(QStyle::SP_ComputerIcon));
+    for (const auto& [bas, compiled] : BinSourcesFiles(TGenerationSettings::From(Workspace().Settings()))) {
+        new QListWidgetItem(source, QString::fromStdString(bas), files_);
+        new QListWidgetItem(process, QString::fromStdString(compiled), files_);
+    }
+}
+
+void TExecFrame::OpenSource(const QString& fileName) {
+    if (!fileName.endsWith(QLatin1String(".BAS"))) return;
+    const TGenerationSettings g = TGenerationSettings::From(Workspace().Settings());
+    const QString path = QString::fromStdString(g.BinSources()) + fileName;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Dialogs().Error(this, QStringLiteral("le fichier à exécuter n existe pas"));
+}
+
+void TExecFrame::DeleteFile(const QString& fileName) {
+    if (fileName.isEmpty() || fileName == QLatin1String("?")) return;
+    if (Dialogs().Ask(this, QStringLiteral("Etes-vous certain de vouloir supprimer ce fichier ?"),
+                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    Guarded(this, [&] {
+        DeleteBinSourcesFile(TGenerationSettings::From(Workspace().Settings()), fileName.toStdString());
+    });
+    RefreshBinSources();
+}
+
+bool TExecFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == files_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (QListWidgetItem* item = files_->currentItem()) DeleteFile(item->text());
+        return true;
+    }
+    return TPage::eventFilter(watched, event);
 }
 
 }  // namespace pexaro::gui

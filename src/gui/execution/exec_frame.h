@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/codegen/messages.h"
 #include "gui/common/page.h"
 
@@ -26,14 +28,26 @@ public:
     void InvertMarks();
     // "Génération": generates the programs of the marked trial types.
     void Generate();
+    // "Compilation": compiles them.
+    void Compile();
+    // The sources of BinSources and their process files.
+    void RefreshBinSources();
+    void OpenSource(const QString& fileName);
+    void DeleteFile(const QString& fileName);
 
     QListWidget* TrialTypeList() const { return list_; }
+    QListWidget* BinSources() const { return files_; }
     QTextEdit* Messages() const { return messages_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Write(const TMessage& message);
+    std::vector<int> Marked() const;
 
     QListWidget* list_;
+    QListWidget* files_;
     QTextEdit* messages_;
 };
 
