@@ -87,6 +87,14 @@ std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy) 
     out.reserve(utf8.size());
     size_t i = 0;
     while (i < utf8.size()) {
+        // Generated code and documents are mostly ASCII: copy such runs whole.
+        size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+        if (run > i) {
+            out.append(utf8, i, run - i);
+            i = run;
+            continue;
+        }
         char32_t cp = NextCodePoint(utf8, i);
         int byte = ToByte(cp, to);
         if (byte >= 0)

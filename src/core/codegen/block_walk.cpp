@@ -8,7 +8,8 @@ namespace {
 
 std::vector<std::string> Lines(TXMLCodeType code, const char* section) {
     std::vector<std::string> lines;
-    for (TXMLLineType l : TXMLLineTypeList(code.Node(), section, code.Document())) lines.push_back(l.TEXT());
+    for (pugi::xml_node l = code.Node().child(section); l; l = l.next_sibling(section))
+        lines.push_back(TXMLLineType(l, nullptr).TEXT());
     return lines;
 }
 
