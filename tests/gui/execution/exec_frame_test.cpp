@@ -1,0 +1,100 @@
+#include "gui/execution/exec_frame.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "core/base/files.h"
+#include "core/workspace/workspace.h"
+#include "support/fake_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace pexaro::gui {
+namespace {
+
+// The execution page on a copy of the fixed experiment, with a compiler of the
+// test's own that fails on the trial type "Perturbation".
+class ExecFrameTest : public pexaro::test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteFileAtomic(Dir() + "exp.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
+        ForceDirectories(Dir() + "adbasic");
+        const std::string compiler = Dir() + "adbasic/ADbasicCompiler";
+        WriteFileAtomic(compiler,
+                        "#!/bin/sh\nsrc=\"$2\"; base=\"${src%.BAS}\"\n"
+                        "case \"$src\" in *Perturbation*) printf 'f\\t12\\tIF ()\\tCondition vide\\r\\n' > \"$base.ERR\"; "
+                        "exit 1;; esac\n: > \"$base.T91\"\n");
+        ::chmod(compiler.c_str(), 0755);
+        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
+        settings.RepADBasic = Dir() + "adbasic/";
+        settings.adBasicVersion = 5;
+        workspace_ = std::make_unique<TWorkspace>(settings);
+        workspace_->Open(Dir() + "exp.dcm");
+        frame_ = std::make_unique<TExecFrame>(*workspace_);
+        frame_->show();
+        frame_->ActivatePage();
+    }
+    QString Messages() { return frame_->Messages()->toPlainText(); }
+    QStringList Files() {
+        QStringList names;
+        for (int i = 0; i < frame_->BinSources()->count(); ++i) names << frame_->BinSources()->item(i)->text();
+        return names;
+    }
+
+    test::TFakeDialogs dialogs_;
+    std::unique_ptr<TWorkspace> workspace_;
+    std::unique_ptr<TExecFrame> frame_;
+};
+
+TEST_F(ExecFrameTest, NothingMarkedIsSaidForBothActions) {
+    EXPECT_EQ(frame_->TrialTypeList()->count(), 2);
+    frame_->Generate();
+    frame_->Compile();
+    EXPECT_EQ(dialogs_.informed, (QStringList{"Aucune séquence type de sélectionné !",
+                                              "Aucune séquence type de sélectionnée !"}));
+}
+
+TEST_F(ExecFrameTest, GenerationThenCompilationShowTheirMessagesAndTheFiles) {
+    frame_->InvertMarks();
+    frame_->findChild<QPushButton*>("GeneSpeedButton")->click();
+    EXPECT_TRUE(Messages().startsWith("GENERATION DU CODE ADBASIC"));
+    EXPECT_TRUE(Messages().contains("Traitement de la séquence type : \"Repos\""));
+    QStringList files = Files();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"?", "?", "Perturbation.BAS", "Repos.BAS"}));
+
+    frame_->findChild<QPushButton*>("CompSpeedButton")->click();
+    const QString text = Messages();
+    EXPECT_TRUE(text.contains("COMPILATION DU CODE ADBASIC"));
+    // The error file's fields each on a line, then the verdicts.
+    EXPECT_TRUE(text.contains("f\n12\nIF ()\nCondition vide\n\n   ***   Compilation KO")) << text.toStdString();
+    EXPECT_TRUE(text.contains("   ***   Compilation OK"));
+    files = Files();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"?", "Perturbation.BAS", "Repos.BAS", "Repos.T91"}));
+
+    // Delete key on a source: after confirmation, its process file goes too.
+    const auto items = frame_->BinSources()->findItems("Repos.BAS", Qt::MatchExactly);
+    frame_->BinSources()->setCurrentItem(items.first());
+    dialogs_.answers.push_back(QMessageBox::Yes);
+    QTest::keyClick(frame_->BinSources(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs_.asked, QStringList{"Etes-vous certain de vouloir supprimer ce fichier ?"});
+    EXPECT_FALSE(FileExists(Dir() + "BinSources/Repos.T91"));
+    EXPECT_FALSE(Files().contains("Repos.BAS"));
+}
+
+TEST_F(ExecFrameTest, MissingCompilerIsReported) {
+    DeleteFileIfExists(Dir() + "adbasic/ADbasicCompiler");
+    frame_->CheckTrialType(0);
+    frame_->Compile();
+    EXPECT_EQ(dialogs_.errors, QStringList{"le fichier \"ADBasic.exe\" à exécuter n'existe pas"});
+}
+
+}  // namespace
+}  // namespace pexaro::gui
