@@ -23,7 +23,9 @@ TSettings LoadSettings(const std::string& configDir, const TOverrides& overrides
     if (!overrides.System.empty()) {
         char c = 0;
         if (!ProcessorCharOf(overrides.System, c))
-            throw EPexaro("Le système \"" + overrides.System + "\" n'est pas reconnu.");
+            throw EPexaro("Le système \"" + overrides.System +
+                          "\" n'est pas reconnu (ADWINGOLD, ADWINGOLD II, ADWINPRO, ADWINPRO II ou "
+                          "ADWINPRO II Old Cards).");
         s.SystemType = overrides.System;
         s.ProcessorChar = c;
     }

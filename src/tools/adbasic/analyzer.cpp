@@ -1,0 +1,875 @@
+#include "tools/adbasic/analyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "core/base/files.h"
+#include "core/base/strings.h"
+#include "tools/adbasic/lexer.h"
+
+namespace pexaro::adbasic {
+
+namespace {
+
+enum class TType { Long, Float, String, Unknown };
+
+constexpr int kParCount = 80;
+constexpr int kDataCount = 200;
+
+// "PAR_12" -> 12 for the prefix "PAR_"; 0 when the name has another form.
+int NumberedName(const std::string& name, const char* prefix) {
+    const std::string p = prefix;
+    if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) return 0;
+    int n = 0;
+    for (size_t i = p.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 100000) return 0;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n == 0 ? -1 : n;
+}
+
+std::string RealText(double v) {
+    char buffer[40];
+    for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, v);
+        if (std::strtod(buffer, nullptr) == v) break;
+    }
+    std::string s = buffer;
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string TypeOfDim(const std::string& t) {
+    if (t == "INTEGER") return "LONG";
+    if (t == "FLOAT32" || t == "FLOAT64") return "FLOAT";
+    return t;
+}
+
+TType ValueType(const std::string& t) {
+    if (t == "FLOAT") return TType::Float;
+    if (t == "STRING") return TType::String;
+    return TType::Long;
+}
+
+struct TConst {
+    bool Real = false;
+    long long Int = 0;
+    double Value = 0;
+};
+
+std::optional<TConst> ConstValue(const TExpr& e) {
+    switch (e.Kind) {
+        case TExprKind::Integer: return TConst{false, e.Int, static_cast<double>(e.Int)};
+        case TExprKind::Real: return TConst{true, 0, e.Real};
+        case TExprKind::Unary: {
+            if (e.Text != "-") return std::nullopt;
+            auto v = ConstValue(*e.Args[0]);
+            if (!v) return std::nullopt;
+            return TConst{v->Real, -v->Int, -v->Value};
+        }
+        case TExprKind::Binary: {
+            auto a = ConstValue(*e.Args[0]);
+            auto b = ConstValue(*e.Args[1]);
+            if (!a || !b) return std::nullopt;
+            const bool real = a->Real || b->Real;
+            if (e.Text == "+") return TConst{real, a->Int + b->Int, a->Value + b->Value};
+            if (e.Text == "-") return TConst{real, a->Int - b->Int, a->Value - b->Value};
+            if (e.Text == "*") return TConst{real, a->Int * b->Int, a->Value * b->Value};
+            if (e.Text == "/") {
+                if (b->Value == 0) return std::nullopt;
+                // "/" is a real division (temps = INDEX/FEG must keep its fraction of a second);
+                // an exact quotient of whole numbers stays whole so it can size an array.
+                if (!real && a->Int % b->Int == 0) return TConst{false, a->Int / b->Int, a->Value / b->Value};
+                return TConst{true, 0, a->Value / b->Value};
+            }
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+// What the bundled declaration files say about a name, to explain why it is unknown.
+struct TCatalogEntry {
+    bool Common = false;
+    TSystem System = TSystem::Gold;
+    std::string File;
+};
+
+std::map<std::string, std::vector<TCatalogEntry>> ReadCatalog(const std::string& incDir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::vector<TCatalogEntry>> catalog;
+    auto scan = [&catalog](const std::string& folder, bool common, TSystem system) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            std::ifstream in(it->path());
+            std::string line;
+            while (std::getline(in, line)) {
+                std::vector<TToken> tokens;
+                std::string error;
+                if (!Tokenize(line, tokens, error) || tokens.size() < 4 || !tokens[0].Is("DECLARE")) continue;
+                catalog[tokens[2].Text].push_back({common, system, it->path().filename().string()});
+            }
+        }
+    };
+    scan(IncludeTrailingSlash(incDir), true, TSystem::Gold);
+    for (TSystem s : kAllSystems) scan(IncludeTrailingSlash(incDir) + SystemIncludeFolder(s) + "/", false, s);
+    return catalog;
+}
+
+class TAnalyzer {
+public:
+    TAnalyzer(const TProgram& program, const TTarget& target, const TSourceSet& sources, std::string incDir,
+              TDiagnostics& diagnostics, TProcessImage& image)
+        : program_(program),
+          target_(target),
+          sources_(sources),
+          incDir_(std::move(incDir)),
+          diagnostics_(diagnostics),
+          image_(image) {}
+
+    void Run() {
+        for (int i = 0; i < sources_.Count(); ++i) image_.Files.push_back(sources_.File(i).Path);
+        DeclareSystem();
+        // Variables and routines in the order of the program, so that the later
+        // of two declarations of a name is the one reported.
+        struct TDeclared {
+            int Rank;
+            const TDim* Dim;
+            const TRoutine* Routine;
+        };
+        std::vector<TDeclared> declared;
+        for (const TDim& d : program_.Dims) declared.push_back({d.At.Rank, &d, nullptr});
+        for (const TRoutine& r : program_.Routines) declared.push_back({r.At.Rank, nullptr, &r});
+        std::stable_sort(declared.begin(), declared.end(),
+                         [](const TDeclared& a, const TDeclared& b) { return a.Rank < b.Rank; });
+        for (const TDeclared& d : declared) {
+            if (d.Routine != nullptr)
+                DeclareRoutine(*d.Routine);
+            else
+                DeclareVariables(*d.Dim);
+        }
+        for (const TSection& s : program_.Sections) {
+            int order = 0;
+            while (order < 4 && s.Name != kSectionNames[order]) ++order;
+            if (order == 4 || image_.Sections[order] >= 0) continue;
+            image_.Sections[order] = Address();
+            context_ = TContext{};
+            Body(s.Body);
+            Emit("LEAVE", {}, s.Body.empty() ? s.At : s.Body.back()->At);
+        }
+        for (size_t r = 0; r < program_.Routines.size(); ++r) {
+            const TRoutine& routine = program_.Routines[r];
+            if (routineIndex_.count(&routine) == 0) continue;
+            TRoutineEntry& entry = image_.Routines[static_cast<size_t>(routineIndex_[&routine])];
+            entry.Entry = Address();
+            context_ = TContext{};
+            context_.Routine = &routine;
+            for (size_t p = 0; p < routine.Params.size(); ++p) context_.Locals[routine.Params[p]] = static_cast<int>(p) + 1;
+            Body(routine.Body);
+            Emit("RETURN", {}, routine.Body.empty() ? routine.At : routine.Body.back()->At);
+        }
+    }
+
+private:
+    // ---- names ------------------------------------------------------------------
+    struct TSymbol {
+        enum class TKind { Variable, Routine, SystemRoutine, SystemVariable } Kind;
+        TLocation At;
+        int Index = 0;  // global, routine, or declaration index
+    };
+
+    struct TRef {
+        enum class TKind { Global, Local, Par, FPar, System } Kind = TKind::Global;
+        int Index = 0;
+        std::string Name;  // capitals
+        std::string Raw;
+        std::string Type;  // LONG, FLOAT, SHORT, STRING; empty for a parameter
+        long long Size = 0;
+        bool Fifo = false;
+        std::string Text() const {
+            switch (Kind) {
+                case TKind::Global: return "G" + std::to_string(Index);
+                case TKind::Local: return "L" + std::to_string(Index);
+                case TKind::Par: return "PAR_" + std::to_string(Index);
+                case TKind::FPar: return "FPAR_" + std::to_string(Index);
+                case TKind::System: return "SV:" + Name;
+            }
+            return "";
+        }
+        TType Value() const { return Type.empty() ? TType::Unknown : ValueType(Type); }
+    };
+
+    struct TContext {
+        const TRoutine* Routine = nullptr;
+        std::map<std::string, int> Locals;
+    };
+
+    std::string FirstPlace(const TLocation& first, const TLocation& here) const {
+        if (first.File < 0) return "";
+        if (first.File == here.File) return " (première déclaration ligne " + std::to_string(first.Line) + ")";
+        const std::string& path = sources_.File(first.File).Path;
+        const size_t slash = path.find_last_of('/');
+        return " (première déclaration : " + (slash == std::string::npos ? path : path.substr(slash + 1)) +
+               " ligne " + std::to_string(first.Line) + ")";
+    }
+
+    bool Claim(const std::string& name, const std::string& raw, const TSymbol& symbol) {
+        const auto found = symbols_.find(name);
+        if (found != symbols_.end()) {
+            diagnostics_.Error(symbol.At, "Nom déjà déclaré : " + raw + FirstPlace(found->second.At, symbol.At));
+            return false;
+        }
+        symbols_[name] = symbol;
+        return true;
+    }
+
+    bool SystemNumbered(const std::string& name, const std::string& raw, const TLocation& at) {
+        if (NumberedName(name, "PAR_") != 0 || NumberedName(name, "FPAR_") != 0) {
+            diagnostics_.Error(at, raw + " est une variable globale du système : elle ne se déclare pas");
+            return true;
+        }
+        return false;
+    }
+
+    void DeclareSystem() {
+        for (size_t i = 0; i < program_.Declarations.size(); ++i) {
+            const TDeclaration& d = program_.Declarations[i];
+            TSymbol s;
+            s.At = d.At;
+            s.Index = static_cast<int>(i);
+            s.Kind = d.Kind == TDeclaration::TKind::Variable ? TSymbol::TKind::SystemVariable
+                                                             : TSymbol::TKind::SystemRoutine;
+            for (const std::string& name : d.Names) Claim(name, name, s);
+        }
+    }
+
+    void DeclareRoutine(const TRoutine& r) {
+        if (SystemNumbered(r.Name, r.Raw, r.At)) return;
+        if (NumberedName(r.Name, "DATA_") != 0) {
+            diagnostics_.Error(r.At, "Nom réservé aux tableaux DATA_n : " + r.Raw);
+            return;
+        }
+        TSymbol s;
+        s.Kind = TSymbol::TKind::Routine;
+        s.At = r.At;
+        s.Index = static_cast<int>(image_.Routines.size());
+        if (!Claim(r.Name, r.Raw, s)) return;
+        std::set<std::string> seen;
+        for (const std::string& p : r.Params)
+            if (!seen.insert(p).second) diagnostics_.Error(r.At, "Paramètre en double : " + p);
+        routineIndex_[&r] = s.Index;
+        routines_.push_back(&r);
+        TRoutineEntry e;
+        e.Name = r.Name;
+        e.Function = r.Function;
+        e.Result = r.Function ? TypeOfDim(r.Result) : "-";
+        e.Params = static_cast<int>(r.Params.size());
+        image_.Routines.push_back(e);
+    }
+
+    void DeclareVariables(const TDim& dim) {
+        const std::string type = TypeOfDim(dim.Type);
+        if (!dim.Place.empty() && dim.Place != "DM_LOCAL" && dim.Place != "DRAM_EXTERN" &&
+            dim.Place != "EM_LOCAL") {
+            diagnostics_.Error(dim.At, dim.Place == "CACHEABLE"
+                                           ? std::string("AT CACHEABLE n'existe que sur le processeur T12")
+                                           : "Emplacement mémoire inconnu : " + dim.Place);
+        }
+        for (const TDimName& n : dim.Names) {
+            if (SystemNumbered(n.Name, n.Raw, n.At)) continue;
+            const int data = NumberedName(n.Name, "DATA_");
+            if (data != 0 && (data < 1 || data > kDataCount)) {
+                diagnostics_.Error(n.At, n.Raw + " hors limites (DATA_1 à DATA_200)");
+                continue;
+            }
+            TGlobal g;
+            g.Name = n.Name;
+            g.Type = type;
+            g.Fifo = dim.Fifo;
+            g.Place = dim.Place;
+            if (n.Size) {
+                const auto size = ConstValue(*n.Size);
+                if (!size || size->Real || size->Int < 1) {
+                    diagnostics_.Error(n.At, "Taille de tableau incorrecte : " + n.Raw +
+                                                 " (une constante entière positive est attendue)");
+                    continue;
+                }
+                g.Size = size->Int;
+            } else if (data != 0) {
+                diagnostics_.Error(n.At, n.Raw + " doit être déclaré comme tableau : DIM " + n.Raw + "[taille] AS ...");
+                continue;
+            } else if (type == "STRING") {
+                diagnostics_.Error(n.At, "Une chaîne se déclare comme tableau de caractères : DIM " + n.Raw +
+                                             "[taille] AS STRING");
+                continue;
+            }
+            if (g.Fifo && g.Size == 0) {
+                diagnostics_.Error(n.At, "AS FIFO est réservé aux tableaux : " + n.Raw);
+                continue;
+            }
+            if (g.Fifo && type == "STRING") {
+                diagnostics_.Error(n.At, "Un tableau FIFO ne peut pas être de type STRING : " + n.Raw);
+                continue;
+            }
+            TSymbol s;
+            s.Kind = TSymbol::TKind::Variable;
+            s.At = n.At;
+            s.Index = static_cast<int>(image_.Globals.size());
+            if (!Claim(n.Name, n.Raw, s)) continue;
+            image_.Globals.push_back(g);
+        }
+    }
+
+    // A name used as a variable. Reports and returns false when it is none.
+    bool Variable(const std::string& name, const std::string& raw, const TLocation& at, TRef& ref) {
+        ref = TRef{};
+        ref.Name = name;
+        ref.Raw = raw;
+        if (context_.Routine != nullptr) {
+            const auto local = context_.Locals.find(name);
+            if (local != context_.Locals.end()) {
+                ref.Kind = TRef::TKind::Local;
+                ref.Index = local->second;
+                return true;
+            }
+            if (context_.Routine->Function && name == context_.Routine->Name) {
+                ref.Kind = TRef::TKind::Local;
+                ref.Index = 0;
+                ref.Type = TypeOfDim(context_.Routine->Result);
+                return true;
+            }
+        }
+        for (const char* prefix : {"PAR_", "FPAR_"}) {
+            const int n = NumberedName(name, prefix);
+            if (n == 0) continue;
+            if (n < 1 || n > kParCount) {
+                diagnostics_.Error(at, raw + " hors limites (" + prefix + "1 à " + prefix + "80)");
+                return false;
+            }
+            ref.Kind = prefix[0] == 'P' ? TRef::TKind::Par : TRef::TKind::FPar;
+            ref.Index = n;
+            ref.Type = prefix[0] == 'P' ? "LONG" : "FLOAT";
+            return true;
+        }
+        const auto found = symbols_.find(name);
+        if (found == symbols_.end()) {
+            const int data = NumberedName(name, "DATA_");
+            if (data != 0)
+                diagnostics_.Error(at, "Variable non déclarée : " + raw + " (un tableau DATA_n se déclare par DIM)");
+            else
+                diagnostics_.Error(at, "Variable non déclarée : " + raw);
+            return false;
+        }
+        const TSymbol& s = found->second;
+        if (s.Kind == TSymbol::TKind::Variable) {
+            const TGlobal& g = image_.Globals[static_cast<size_t>(s.Index)];
+            ref.Kind = TRef::TKind::Global;
+            ref.Index = s.Index;
+            ref.Type = g.Type;
+            ref.Size = g.Size;
+            ref.Fifo = g.Fifo;
+            return true;
+        }
+        if (s.Kind == TSymbol::TKind::SystemVariable) {
+            const TDeclaration& d = program_.Declarations[static_cast<size_t>(s.Index)];
+            ref.Kind = TRef::TKind::System;
+            ref.Name = d.Names[0];
+            ref.Type = TypeOfDim(d.Type);
+            ref.Size = d.Size;
+            UseSystem(d);
+            return true;
+        }
+        diagnostics_.Error(at, raw + " n'est pas une variable mais " +
+                                   (s.Kind == TSymbol::TKind::Routine ? "un sous-programme ou une fonction"
+                                                                      : "une fonction du système"));
+        return false;
+    }
+
+    void UseSystem(const TDeclaration& d) {
+        if (!usedSystem_.insert(d.Names[0]).second) return;
+        TSystemEntry e;
+        e.Name = d.Names[0];
+        e.Kind = d.Kind == TDeclaration::TKind::Function ? "FUNCTION"
+                 : d.Kind == TDeclaration::TKind::Sub    ? "SUB"
+                                                         : "VARIABLE";
+        e.Params = static_cast<int>(d.Params.size());
+        e.Type = d.Kind == TDeclaration::TKind::Sub ? "-" : TypeOfDim(d.Type);
+        e.Size = d.Size;
+        image_.SystemEntries.push_back(e);
+    }
+
+    void UnknownRoutine(const std::string& raw, const std::string& name, const TLocation& at) {
+        if (!catalogRead_) {
+            catalog_ = ReadCatalog(incDir_);
+            catalogRead_ = true;
+        }
+        const auto found = catalog_.find(name);
+        if (found != catalog_.end()) {
+            for (const TCatalogEntry& e : found->second)
+                if (e.Common || e.System == target_.System) {
+                    diagnostics_.Error(at, "Fonction inconnue : " + raw + " (déclarée dans " + e.File +
+                                               ", qui n'est pas inclus)");
+                    return;
+                }
+            std::string others;
+            std::set<TSystem> seen;
+            for (const TCatalogEntry& e : found->second)
+                if (seen.insert(e.System).second) others += std::string(others.empty() ? "" : ", ") + SystemLabel(e.System);
+            diagnostics_.Error(at, std::string("Fonction inconnue sur ") + SystemLabel(target_.System) + " : " + raw +
+                                       " (fonction d'" + others + ")");
+            return;
+        }
+        diagnostics_.Error(at, "Sous-programme ou fonction inconnu : " + raw);
+    }
+
+    // ---- code -------------------------------------------------------------------
+    int Address() const { return static_cast<int>(image_.Code.size()); }
+
+    void Emit(const std::string& op, std::vector<std::string> operands, const TLocation& at) {
+        TInstruction ins;
+        ins.Op = op;
+        ins.Operands = std::move(operands);
+        ins.File = at.File;
+        ins.Line = at.Line;
+        image_.Code.push_back(std::move(ins));
+    }
+    int EmitJump(const std::string& op, const TLocation& at) {
+        Emit(op, {"?"}, at);
+        return Address() - 1;
+    }
+    void Patch(int instruction, int target) {
+        image_.Code[static_cast<size_t>(instruction)].Operands[0] = std::to_string(target);
+    }
+
+    int Hidden(const std::string& prefix, TType type) {
+        TGlobal g;
+        g.Name = "$" + prefix + std::to_string(++hiddenCount_);
+        g.Type = type == TType::Float ? "FLOAT" : "LONG";
+        image_.Globals.push_back(g);
+        return static_cast<int>(image_.Globals.size()) - 1;
+    }
+
+    static TType Combine(TType a, TType b) {
+        if (a == TType::Unknown || b == TType::Unknown) return TType::Unknown;
+        if (a == TType::Float || b == TType::Float) return TType::Float;
+        return TType::Long;
+    }
+
+    void NotString(TType t, const TLocation& at, const std::string& what) {
+        if (t == TType::String) diagnostics_.Error(at, "Type incompatible : chaîne de caractères dans " + what);
+    }
+
+    // Checks a constant index against the array's size.
+    void IndexBounds(const TExpr& index, const TRef& ref, const TLocation& at) {
+        const auto c = ConstValue(index);
+        if (!c || ref.Size <= 0) return;
+        const long long i = c->Real ? static_cast<long long>(c->Value) : c->Int;
+        if (i < 0 || i > ref.Size)
+            diagnostics_.Error(at, "Indice hors limites : " + ref.Raw + "[" + std::to_string(i) + "] (taille " +
+                                       std::to_string(ref.Size) + ")");
+    }
+
+    // An array element as target or value: checks and pushes the index.
+    bool Element(const TExpr& e, TRef& ref) {
+        if (!Variable(e.Text, e.Raw, e.At, ref)) {
+            Expr(*e.Args[0]);
+            return false;
+        }
+        if (ref.Fifo) {
+            diagnostics_.Error(e.At, "Tableau FIFO utilisé avec un indice : " + e.Raw +
+                                         " (un FIFO se lit et s'écrit sans indice)");
+            return false;
+        }
+        if (ref.Size == 0) {
+            diagnostics_.Error(e.At, e.Raw + " n'est pas un tableau");
+            return false;
+        }
+        IndexBounds(*e.Args[0], ref, e.At);
+        const TType index = Expr(*e.Args[0]);
+        NotString(index, e.At, "un indice de tableau");
+        return true;
+    }
+
+    TType Expr(const TExpr& e) {
+        switch (e.Kind) {
+            case TExprKind::Integer:
+                Emit("PUSHL", {std::to_string(e.Int)}, e.At);
+                return TType::Long;
+            case TExprKind::Real:
+                Emit("PUSHF", {RealText(e.Real)}, e.At);
+                return TType::Float;
+            case TExprKind::String:
+                Emit("PUSHS", {e.Text}, e.At);
+                return TType::String;
+            case TExprKind::Name: return NameValue(e);
+            case TExprKind::Element: {
+                TRef ref;
+                if (!Element(e, ref)) return TType::Unknown;
+                Emit("LOADX", {ref.Text()}, e.At);
+                return ref.Type == "FLOAT" ? TType::Float : TType::Long;
+            }
+            case TExprKind::Call: return Call(e.Text, e.Raw, e.Args, e.At, true);
+            case TExprKind::Unary: {
+                const auto c = ConstValue(e);
+                if (c && e.Text == "-") {
+                    if (c->Real)
+                        Emit("PUSHF", {RealText(c->Value)}, e.At);
+                    else
+                        Emit("PUSHL", {std::to_string(c->Int)}, e.At);
+                    return c->Real ? TType::Float : TType::Long;
+                }
+                const TType t = Expr(*e.Args[0]);
+                NotString(t, e.At, "une expression");
+                Emit(e.Text == "-" ? "NEG" : "NOT", {}, e.At);
+                return e.Text == "-" ? t : TType::Long;
+            }
+            case TExprKind::Binary: {
+                const TType a = Expr(*e.Args[0]);
+                const TType b = Expr(*e.Args[1]);
+                NotString(a, e.At, "une expression");
+                NotString(b, e.At, "une expression");
+                static const std::map<std::string, std::string> kOps = {
+                    {"+", "ADD"}, {"-", "SUB"}, {"*", "MUL"}, {"/", "DIV"}, {"^", "POW"},
+                    {"=", "EQ"},  {"<>", "NE"}, {"<", "LT"},  {">", "GT"},  {"<=", "LE"},
+                    {">=", "GE"}, {"AND", "AND"}, {"OR", "OR"}, {"XOR", "XOR"}};
+                const std::string& op = kOps.at(e.Text);
+                Emit(op, {}, e.At);
+                if (op == "ADD" || op == "SUB" || op == "MUL") return Combine(a, b);
+                if (op == "DIV" || op == "POW") return Combine(a, b) == TType::Unknown ? TType::Unknown : TType::Float;
+                return TType::Long;
+            }
+        }
+        return TType::Unknown;
+    }
+
+    TType NameValue(const TExpr& e) {
+        // A routine named without parentheses: a call without arguments.
+        const auto found = symbols_.find(e.Text);
+        const bool local = context_.Routine != nullptr &&
+                           (context_.Locals.count(e.Text) != 0 ||
+                            (context_.Routine->Function && context_.Routine->Name == e.Text));
+        if (!local && found != symbols_.end() &&
+            (found->second.Kind == TSymbol::TKind::Routine || found->second.Kind == TSymbol::TKind::SystemRoutine)) {
+            std::vector<TExprPtr> none;
+            return Call(e.Text, e.Raw, none, e.At, true);
+        }
+        TRef ref;
+        if (!Variable(e.Text, e.Raw, e.At, ref)) return TType::Unknown;
+        if (ref.Fifo) {
+            Emit("FIFOREAD", {ref.Text()}, e.At);
+            return ref.Value();
+        }
+        if (ref.Size > 0) {
+            diagnostics_.Error(e.At, "Tableau utilisé sans indice : " + e.Raw);
+            return TType::Unknown;
+        }
+        Emit("LOAD", {ref.Text()}, e.At);
+        return ref.Value();
+    }
+
+    void ArgumentCount(const std::string& raw, size_t expected, size_t given, const TLocation& at) {
+        diagnostics_.Error(at, "Nombre d'arguments incorrect pour " + raw + " : " + std::to_string(expected) +
+                                   " attendu(s), " + std::to_string(given) + " donné(s)");
+    }
+
+    // A call of a user or system routine; `value` when its result is used.
+    TType Call(const std::string& name, const std::string& raw, const std::vector<TExprPtr>& args, const TLocation& at,
+               bool value) {
+        const auto found = symbols_.find(name);
+        const bool local = context_.Routine != nullptr && context_.Locals.count(name) != 0;
+        if (found == symbols_.end() || local) {
+            if (local || NumberedName(name, "PAR_") != 0 || NumberedName(name, "FPAR_") != 0)
+                diagnostics_.Error(at, raw + " n'est pas une fonction" +
+                                           (value ? " (un élément de tableau s'écrit " + raw + "[i])" : std::string()));
+            else
+                UnknownRoutine(raw, name, at);
+            for (const auto& a : args) Expr(*a);
+            return TType::Unknown;
+        }
+        const TSymbol& s = found->second;
+        if (s.Kind == TSymbol::TKind::Variable || s.Kind == TSymbol::TKind::SystemVariable) {
+            diagnostics_.Error(at, raw + (value ? " n'est pas une fonction (un élément de tableau s'écrit " + raw + "[i])"
+                                                : " n'est pas un sous-programme"));
+            return TType::Unknown;
+        }
+        if (s.Kind == TSymbol::TKind::Routine) {
+            const TRoutine& r = *routines_[static_cast<size_t>(s.Index)];
+            if (value && !r.Function) {
+                diagnostics_.Error(at, "Le sous-programme " + raw + " ne rend pas de valeur");
+                return TType::Unknown;
+            }
+            if (args.size() != r.Params.size()) {
+                ArgumentCount(raw, r.Params.size(), args.size(), at);
+                return TType::Unknown;
+            }
+            for (const auto& a : args) NotString(Expr(*a), at, "un argument de " + raw);
+            Emit("CALL", {std::to_string(s.Index), std::to_string(args.size())}, at);
+            if (!value && r.Function) Emit("POP", {}, at);
+            return r.Function ? ValueType(TypeOfDim(r.Result)) : TType::Unknown;
+        }
+        const TDeclaration& d = program_.Declarations[static_cast<size_t>(s.Index)];
+        const bool function = d.Kind == TDeclaration::TKind::Function;
+        if (value && !function) {
+            diagnostics_.Error(at, "Le sous-programme " + raw + " ne rend pas de valeur");
+            return TType::Unknown;
+        }
+        if (args.size() != d.Params.size()) {
+            ArgumentCount(raw, d.Params.size(), args.size(), at);
+            return TType::Unknown;
+        }
+        for (size_t i = 0; i < args.size(); ++i) SystemArgument(*args[i], d.Params[i], raw, i + 1);
+        UseSystem(d);
+        Emit("SYSCALL", {d.Names[0], std::to_string(args.size())}, at);
+        if (!value && function) Emit("POP", {}, at);
+        return function ? ValueType(TypeOfDim(d.Type)) : TType::Unknown;
+    }
+
+    void SystemArgument(const TExpr& a, const TDeclaredParam& p, const std::string& routine, size_t n) {
+        const std::string which = "Argument " + std::to_string(n) + " de " + routine;
+        if (p.Kind == TParamKind::Array) {
+            TRef ref;
+            if (a.Kind != TExprKind::Name) {
+                diagnostics_.Error(a.At, which + " : nom de tableau attendu");
+                return;
+            }
+            if (!Variable(a.Text, a.Raw, a.At, ref)) return;
+            if (ref.Size == 0) {
+                diagnostics_.Error(a.At, which + " : " + a.Raw + " n'est pas un tableau");
+                return;
+            }
+            Emit("ARRAY", {ref.Text()}, a.At);
+            return;
+        }
+        if (p.Kind == TParamKind::Fifo) {
+            if (a.Kind == TExprKind::Name) {
+                const auto found = symbols_.find(a.Text);
+                if (found != symbols_.end() && found->second.Kind == TSymbol::TKind::Variable &&
+                    image_.Globals[static_cast<size_t>(found->second.Index)].Size > 0) {
+                    diagnostics_.Error(a.At, which + " : numéro du tableau FIFO attendu (n pour DATA_n), pas " + a.Raw);
+                    return;
+                }
+            }
+            const auto c = ConstValue(a);
+            if (c && !c->Real) {
+                const std::string data = "DATA_" + std::to_string(c->Int);
+                const auto found = symbols_.find(data);
+                if (c->Int < 1 || c->Int > kDataCount)
+                    diagnostics_.Error(a.At, which + " : " + data + " hors limites (DATA_1 à DATA_200)");
+                else if (found == symbols_.end() || found->second.Kind != TSymbol::TKind::Variable)
+                    diagnostics_.Error(a.At, which + " : " + data + " n'est pas déclaré");
+                else if (!image_.Globals[static_cast<size_t>(found->second.Index)].Fifo)
+                    diagnostics_.Error(a.At, which + " : " + data + " n'est pas un tableau FIFO");
+            }
+        }
+        NotString(Expr(a), a.At, which);
+    }
+
+    // ---- statements ---------------------------------------------------------------
+    void Body(const TBody& body) {
+        for (const auto& s : body) Statement(*s);
+    }
+
+    void Statement(const TStmt& s) {
+        switch (s.Kind) {
+            case TStmtKind::Assign: return Assign(s);
+            case TStmtKind::Call: Call(s.Name, s.RawName, s.Args, s.At, false); return;
+            case TStmtKind::Inc:
+            case TStmtKind::Dec: return Step(s);
+            case TStmtKind::End: Emit("STOP", {}, s.At); return;
+            case TStmtKind::If: {
+                if (!s.Value) return;
+                NotString(Expr(*s.Value), s.At, "une condition");
+                const int toElse = EmitJump("JUMPZ", s.At);
+                Body(s.Body);
+                if (s.Else.empty()) {
+                    Patch(toElse, Address());
+                    return;
+                }
+                const int toEnd = EmitJump("JUMP", s.At);
+                Patch(toElse, Address());
+                Body(s.Else);
+                Patch(toEnd, Address());
+                return;
+            }
+            case TStmtKind::For: return For(s);
+            case TStmtKind::Do: {
+                const int top = Address();
+                Body(s.Body);
+                if (!s.Value) return;
+                NotString(Expr(*s.Value), s.At, "une condition");
+                Emit("JUMPZ", {std::to_string(top)}, s.At);
+                return;
+            }
+            case TStmtKind::Select: return Select(s);
+        }
+    }
+
+    void Assign(const TStmt& s) {
+        const TExpr& target = *s.Target;
+        if (target.Kind == TExprKind::Element) {
+            TRef ref;
+            const bool ok = Element(target, ref);
+            const TType v = Expr(*s.Value);
+            if (!ok) return;
+            if (v == TType::String)
+                diagnostics_.Error(s.At, "Type incompatible : chaîne de caractères affectée à un élément de " + target.Raw);
+            Emit("STOREX", {ref.Text()}, s.At);
+            return;
+        }
+        const auto found = symbols_.find(target.Text);
+        const bool local = context_.Routine != nullptr &&
+                           (context_.Locals.count(target.Text) != 0 || context_.Routine->Name == target.Text);
+        if (!local && found != symbols_.end() &&
+            (found->second.Kind == TSymbol::TKind::Routine || found->second.Kind == TSymbol::TKind::SystemRoutine)) {
+            diagnostics_.Error(s.At, "Affectation impossible : " + target.Raw +
+                                         " est un sous-programme ou une fonction");
+            return;
+        }
+        TRef ref;
+        const bool ok = Variable(target.Text, target.Raw, target.At, ref);
+        const TType v = Expr(*s.Value);
+        if (!ok) return;
+        if (ref.Fifo) {
+            NotString(v, s.At, "l'écriture du FIFO " + target.Raw);
+            Emit("FIFOWRITE", {ref.Text()}, s.At);
+            return;
+        }
+        if (ref.Type == "STRING") {
+            if (v != TType::String && v != TType::Unknown) {
+                diagnostics_.Error(s.At, "Type incompatible : " + target.Raw + " attend une chaîne de caractères");
+                return;
+            }
+            Emit("STORESTR", {ref.Text()}, s.At);
+            return;
+        }
+        if (ref.Size > 0) {
+            diagnostics_.Error(s.At, "Tableau utilisé sans indice : " + target.Raw);
+            return;
+        }
+        if (v == TType::String) {
+            diagnostics_.Error(s.At, "Type incompatible : chaîne de caractères affectée à la variable numérique " +
+                                         target.Raw);
+            return;
+        }
+        Emit("STORE", {ref.Text()}, s.At);
+    }
+
+    void Step(const TStmt& s) {
+        const std::string op = s.Kind == TStmtKind::Inc ? "INC" : "DEC";
+        const TExpr& target = *s.Target;
+        TRef ref;
+        if (target.Kind == TExprKind::Element) {
+            if (!Element(target, ref)) return;
+            if (ref.Type == "STRING") diagnostics_.Error(s.At, "Type incompatible : " + op + " sur une chaîne");
+            Emit(op + "X", {ref.Text()}, s.At);
+            return;
+        }
+        if (!Variable(target.Text, target.Raw, target.At, ref)) return;
+        if (ref.Fifo || ref.Size > 0) {
+            diagnostics_.Error(s.At, (ref.Fifo ? "Tableau FIFO utilisé avec " : "Tableau utilisé sans indice avec ") + op +
+                                         " : " + target.Raw);
+            return;
+        }
+        Emit(op, {ref.Text()}, s.At);
+    }
+
+    void For(const TStmt& s) {
+        if (!s.Target || !s.Value || !s.Limit) return;
+        TRef counter;
+        const bool ok = Variable(s.Target->Text, s.Target->Raw, s.At, counter);
+        if (ok && (counter.Size > 0 || counter.Type == "STRING"))
+            diagnostics_.Error(s.At, "Le compteur de FOR doit être une variable simple : " + s.Target->Raw);
+        const bool valid = ok && counter.Size == 0 && counter.Type != "STRING";
+        NotString(Expr(*s.Value), s.At, "le début de la boucle");
+        if (valid) Emit("STORE", {counter.Text()}, s.At);
+        const TType limitType = Expr(*s.Limit);
+        NotString(limitType, s.At, "la fin de la boucle");
+        const int limit = Hidden("FOR", limitType == TType::Float ? TType::Float : TType::Long);
+        const std::string limitRef = "G" + std::to_string(limit);
+        Emit("STORE", {limitRef}, s.At);
+        const int top = Address();
+        if (valid) Emit("LOAD", {counter.Text()}, s.At);
+        Emit("LOAD", {limitRef}, s.At);
+        Emit("LE", {}, s.At);
+        const int exit = EmitJump("JUMPZ", s.At);
+        Body(s.Body);
+        if (valid) Emit("INC", {counter.Text()}, s.At);
+        Emit("JUMP", {std::to_string(top)}, s.At);
+        Patch(exit, Address());
+    }
+
+    void Select(const TStmt& s) {
+        if (!s.Value) return;
+        const TType t = Expr(*s.Value);
+        NotString(t, s.At, "SELECTCASE");
+        const int selector = Hidden("CASE", t == TType::Float ? TType::Float : TType::Long);
+        const std::string selectorRef = "G" + std::to_string(selector);
+        Emit("STORE", {selectorRef}, s.At);
+        std::vector<int> toEnd;
+        std::set<std::string> seen;
+        for (const TCase& c : s.Cases) {
+            int skip = -1;
+            if (!c.Else) {
+                bool first = true;
+                for (const auto& v : c.Values) {
+                    const auto value = ConstValue(*v);
+                    if (!value) {
+                        diagnostics_.Error(c.At, "CASE attend une valeur constante");
+                        continue;
+                    }
+                    const std::string key = value->Real ? RealText(value->Value) : std::to_string(value->Int);
+                    if (!seen.insert(value->Real && value->Value == std::floor(value->Value)
+                                         ? std::to_string(static_cast<long long>(value->Value))
+                                         : key)
+                             .second)
+                        diagnostics_.Error(c.At, "Valeur de CASE en double : " + key);
+                    Emit("LOAD", {selectorRef}, c.At);
+                    Expr(*v);
+                    Emit("EQ", {}, c.At);
+                    if (!first) Emit("OR", {}, c.At);
+                    first = false;
+                }
+                if (first) Emit("PUSHL", {"0"}, c.At);
+                skip = EmitJump("JUMPZ", c.At);
+            }
+            Body(c.Body);
+            toEnd.push_back(EmitJump("JUMP", c.At));
+            if (skip >= 0) Patch(skip, Address());
+        }
+        for (int j : toEnd) Patch(j, Address());
+    }
+
+    const TProgram& program_;
+    TTarget target_;
+    const TSourceSet& sources_;
+    std::string incDir_;
+    TDiagnostics& diagnostics_;
+    TProcessImage& image_;
+    std::map<std::string, TSymbol> symbols_;
+    std::map<const TRoutine*, int> routineIndex_;
+    std::vector<const TRoutine*> routines_;
+    std::set<std::string> usedSystem_;
+    std::map<std::string, std::vector<TCatalogEntry>> catalog_;
+    bool catalogRead_ = false;
+    TContext context_;
+    int hiddenCount_ = 0;
+};
+
+}  // namespace
+
+void Analyze(const TProgram& program, const TTarget& target, const TSourceSet& sources, const std::string& incDir,
+             TDiagnostics& diagnostics, TProcessImage& image) {
+    image.System = SystemCode(target.System);
+    image.Processor = ProcessorName(target.Processor);
+    TAnalyzer(program, target, sources, incDir, diagnostics, image).Run();
+}
+
+}  // namespace pexaro::adbasic

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/adbasic/command_line.h"
+#include "tools/adbasic/diagnostics.h"
+#include "tools/adbasic/process_image.h"
+
+namespace pexaro::adbasic {
+
+struct TCompilation {
+    bool Ok = false;
+    std::vector<TDiagnostic> Diagnostics;  // in the order of the program's lines
+    TProcessImage Image;                   // complete only when Ok
+};
+
+// Compiles one source for a target, reading files only. `incDir` holds the
+// bundled declaration files.
+TCompilation CompileSource(const TCompileRequest& request, const std::string& incDir);
+
+// One line of the error file: file, line, offending text and message, separated by tabs.
+std::string ErrorFileLine(const TDiagnostic& diagnostic);
+
+// A whole run as the workstation starts it: on success the process file is
+// written and an old error file removed; on failure the error file (N.ERR,
+// Windows-1252, CR LF) is written and an old process file removed. Messages
+// also go to `messages` as "file:line: message". Returns the exit status:
+// 0 compiled, 1 errors in the program or the command line, 2 no source to
+// report to.
+int RunCompiler(const std::vector<std::string>& arguments, const std::string& incDir, std::ostream& messages);
+
+// The bundled declaration files beside the executable: <dir of the program>/Inc/.
+std::string DefaultIncludeDirectory();
+
+}  // namespace pexaro::adbasic

@@ -1,0 +1,178 @@
+#include "tools/adbasic/lexer.h"
+
+#include <cstdlib>
+
+#include "core/base/strings.h"
+
+namespace pexaro::adbasic {
+
+bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Numbers: 12, 0FFh, 1011b, 0.5, 10., .5, 1E9, 1.0e-6. Hexadecimal and binary
+// constants are 32-bit patterns: 0FFFFFF00h is -256 as a LONG.
+bool ReadNumber(const std::string& s, size_t& i, TToken& t, std::string& error) {
+    const size_t start = i;
+    size_t j = i;
+    while (j < s.size() && (IsIdentifierChar(s[j]) || s[j] == '.')) {
+        // The sign of an exponent belongs to the number: 1E-5, 2.5e+3.
+        if ((s[j] == 'E' || s[j] == 'e') && j + 1 < s.size() && (s[j + 1] == '+' || s[j + 1] == '-') &&
+            j + 2 < s.size() && IsDigit(s[j + 2])) {
+            bool decimal = true;
+            for (size_t k = start; k < j; ++k)
+                if (!IsDigit(s[k]) && s[k] != '.') decimal = false;
+            if (decimal) {
+                j += 2;
+                continue;
+            }
+        }
+        ++j;
+    }
+    const std::string text = s.substr(start, j - start);
+    i = j;
+    t.Raw = text;
+    const char last = text.back();
+    const std::string body = text.substr(0, text.size() - 1);
+    auto allOf = [](const std::string& b, bool (*pred)(char)) {
+        if (b.empty()) return false;
+        for (char c : b)
+            if (!pred(c)) return false;
+        return true;
+    };
+    if ((last == 'h' || last == 'H') && IsDigit(text[0]) && allOf(body, IsHexDigit)) {
+        uint64_t v = 0;
+        for (char c : body) {
+            const int d = IsDigit(c) ? c - '0' : (c >= 'a' ? c - 'a' + 10 : c - 'A' + 10);
+            v = v * 16 + static_cast<uint64_t>(d);
+            if (v > 0xFFFFFFFFull) {
+                error = "Constante hexadécimale trop grande (32 bits au plus) : " + text;
+                return false;
+            }
+        }
+        t.Kind = TTokenKind::Integer;
+        t.Int = static_cast<int32_t>(static_cast<uint32_t>(v));
+        return true;
+    }
+    if ((last == 'b' || last == 'B') && allOf(body, [](char c) { return c == '0' || c == '1'; })) {
+        if (body.size() > 32) {
+            error = "Constante binaire trop longue (32 chiffres au plus) : " + text;
+            return false;
+        }
+        uint64_t v = 0;
+        for (char c : body) v = v * 2 + static_cast<uint64_t>(c - '0');
+        t.Kind = TTokenKind::Integer;
+        t.Int = static_cast<int32_t>(static_cast<uint32_t>(v));
+        return true;
+    }
+    // Decimal: digits [. digits] [E [sign] digits]
+    size_t k = 0;
+    bool digits = false, real = false;
+    while (k < text.size() && IsDigit(text[k])) ++k, digits = true;
+    if (k < text.size() && text[k] == '.') {
+        real = true;
+        ++k;
+        while (k < text.size() && IsDigit(text[k])) ++k, digits = true;
+    }
+    if (digits && k < text.size() && (text[k] == 'E' || text[k] == 'e')) {
+        size_t e = k + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+        bool expDigits = false;
+        while (e < text.size() && IsDigit(text[e])) ++e, expDigits = true;
+        if (expDigits) {
+            k = e;
+            real = true;
+        }
+    }
+    if (!digits || k != text.size()) {
+        error = "Nombre incorrect : " + text;
+        return false;
+    }
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!real && value <= 2147483647.0) {
+        t.Kind = TTokenKind::Integer;
+        t.Int = std::strtoll(text.c_str(), nullptr, 10);
+    } else {
+        // An integer beyond 32 bits can only be a real.
+        t.Kind = TTokenKind::Real;
+        t.Real = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Tokenize(const std::string& line, std::vector<TToken>& tokens, std::string& error) {
+    tokens.clear();
+    size_t i = 0;
+    bool statementStart = true;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+            ++i;
+            continue;
+        }
+        if (c == '\'') break;
+        TToken t;
+        if (IsIdentifierStart(c)) {
+            size_t j = i;
+            while (j < line.size() && IsIdentifierChar(line[j])) ++j;
+            t.Kind = TTokenKind::Identifier;
+            t.Raw = line.substr(i, j - i);
+            t.Text = UpperCaseAscii(t.Raw);
+            i = j;
+            if (statementStart && t.Text == "REM") break;
+        } else if (IsDigit(c) || (c == '.' && i + 1 < line.size() && IsDigit(line[i + 1]))) {
+            if (!ReadNumber(line, i, t, error)) return false;
+            if (i < line.size() && IsIdentifierStart(line[i])) {
+                error = "Nombre incorrect : " + t.Raw + line[i];
+                return false;
+            }
+        } else if (c == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                error = "Chaîne de caractères non terminée";
+                return false;
+            }
+            t.Kind = TTokenKind::String;
+            t.Text = line.substr(i + 1, close - i - 1);
+            t.Raw = line.substr(i, close - i + 1);
+            i = close + 1;
+        } else {
+            static const char* const kTwo[] = {"<>", "<=", ">="};
+            t.Kind = TTokenKind::Symbol;
+            for (const char* two : kTwo)
+                if (line.compare(i, 2, two) == 0) t.Text = two;
+            if (t.Text.empty()) {
+                if (std::string("+-*/^=<>()[],:#").find(c) == std::string::npos) {
+                    error = std::string("Caractère inattendu : ") + c;
+                    // A non-ASCII character is several bytes: show it whole.
+                    if (static_cast<unsigned char>(c) >= 0x80) {
+                        size_t j = i + 1;
+                        while (j < line.size() && (static_cast<unsigned char>(line[j]) & 0xC0) == 0x80) ++j;
+                        error = "Caractère inattendu : " + line.substr(i, j - i);
+                    }
+                    return false;
+                }
+                t.Text = std::string(1, c);
+            }
+            t.Raw = t.Text;
+            i += t.Text.size();
+        }
+        statementStart = t.Kind == TTokenKind::Symbol && t.Text == ":";
+        tokens.push_back(std::move(t));
+    }
+    TToken end;
+    end.Kind = TTokenKind::End;
+    tokens.push_back(end);
+    return true;
+}
+
+}  // namespace pexaro::adbasic

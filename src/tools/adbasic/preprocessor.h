@@ -1,0 +1,76 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/adbasic/diagnostics.h"
+#include "tools/adbasic/target.h"
+
+namespace pexaro::adbasic {
+
+// A program line once #INCLUDE, #IF and #DEFINE have done their work.
+struct TProgramLine {
+    TLocation At;
+    std::string Text;
+    bool System = false;  // from a bundled declaration file
+};
+
+struct TPreprocessed {
+    std::vector<TProgramLine> Lines;
+    // The options of the IDE header at the top of the source ("Process_Number",
+    // "Initial_Processdelay", ...), as written.
+    std::vector<std::pair<std::string, std::string>> Options;
+    int MainFile = -1;  // index of the compiled source in the source set
+};
+
+// Bundled declaration files: <IncDir>/ for every system (the implicit
+// "Builtin.inc", "Math.inc"), <IncDir>/<system folder>/ for one system (its
+// implicit "System.inc" and the files programs include by bare name).
+class TPreprocessor {
+public:
+    TPreprocessor(const TTarget& target, std::string incDir, TSourceSet& sources, TDiagnostics& diagnostics);
+    TPreprocessed Run(const std::string& mainPath);
+
+    // Where a bare include name is looked for, in order.
+    std::vector<std::string> SearchFolders() const;
+
+private:
+    struct TDefine {
+        std::string Text;
+        TLocation At;
+    };
+    struct TCondition {
+        bool ParentActive = true;
+        bool Value = false;
+        bool InElse = false;
+        TLocation At;
+    };
+
+    int Load(const std::string& path, bool system, const TLocation& from, bool quietMissing);
+    void Process(int file, int depth, bool isMain, TPreprocessed& out);
+    void Directive(const std::string& trimmed, const TLocation& at, std::vector<TCondition>& conditions, int file,
+                   int depth, TPreprocessed& out);
+    void Include(const std::string& argument, const TLocation& at, int file, int depth, TPreprocessed& out);
+    std::string Resolve(const std::string& name, int includingFile) const;
+    bool EvaluateCondition(const std::string& text, const TLocation& at, bool& value);
+    std::string Expand(const std::string& text, std::set<std::string>& active, int depth) const;
+    bool ReadHeader(int file, size_t& firstLine, TPreprocessed& out) const;
+    TLocation At(int file, int line) { return TLocation{file, line, ++rank_}; }
+
+    TTarget target_;
+    std::string incDir_;
+    TSourceSet& sources_;
+    TDiagnostics& diagnostics_;
+    std::map<std::string, TDefine> defines_;
+    std::vector<std::string> chain_;          // files being included, for recursion
+    std::set<std::string> systemIncluded_;    // a declaration file counts once
+    int rank_ = 0;
+};
+
+// Finds `name` in `dir` whatever its case; empty when absent.
+std::string FindFileIgnoringCase(const std::string& dir, const std::string& name);
+
+}  // namespace pexaro::adbasic
