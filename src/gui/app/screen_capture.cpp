@@ -72,11 +72,12 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
                            {TPageId::Execution, "7-execution"},      {TPageId::Inspection, "8-inspection"}};
     for (const TShot& shot : shots) {
         form.GoToPage(shot.page);
-        // The execution page is shown after a generation of every trial type.
+        // The execution page is shown after a generation and a compilation of every trial type.
         if (shot.page == TPageId::Execution)
             if (auto* exec = form.findChild<TExecFrame*>()) {
                 exec->InvertMarks();
                 exec->Generate();
+                exec->Compile();
             }
         Save(&form, directory, QString::fromLatin1(shot.name));
     }
