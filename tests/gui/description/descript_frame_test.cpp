@@ -16,26 +16,24 @@
 #include "core/workspace/workspace.h"
 #include "gui/description/definir_bloc_form.h"
 #include "support/fake_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/workspace_test.h"
 
 namespace pexaro::gui {
 namespace {
 
 // The description page on a copy of the demo experiment.
-class DescriptFrameTest : public pexaro::test::TempDirTest {
+class DescriptFrameTest : public pexaro::test::WorkspaceTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        WriteFileAtomic(Dir() + "demo.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
-        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
-        workspace_ = std::make_unique<TWorkspace>(settings);
-        workspace_->Open(Dir() + "demo.dcm");
+        WorkspaceTest::SetUp();
+        const std::string document = CopyExperience("demo.dcm");
+        TSettings settings = FreshSettings();
+        OpenWorkspace(settings, document);
         frame_ = std::make_unique<TDescriptFrame>(*workspace_);
         frame_->resize(900, 600);
         frame_->show();
         frame_->LoadPage();
     }
-    TXMLROOTType Root() { return workspace_->Root(); }
     QStringList TreeTexts() {
         QStringList texts;
         for (QTreeWidgetItemIterator it(frame_->Tree()); *it; ++it) {
@@ -56,7 +54,6 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
-    std::unique_ptr<TWorkspace> workspace_;
     std::unique_ptr<TDescriptFrame> frame_;
 };
 

@@ -12,28 +12,26 @@
 #include "gui/description/function_area.h"
 #include "gui/description/function_panel.h"
 #include "support/fake_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/workspace_test.h"
 
 namespace pexaro::gui {
 namespace {
 
 // The description page with the test plug-ins as the Action library and a template
 // of our own for one of them.
-class FunctionPanelTest : public pexaro::test::TempDirTest {
+class FunctionPanelTest : public pexaro::test::WorkspaceTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        WriteFileAtomic(Dir() + "demo.dcm",
-                        ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
+        WorkspaceTest::SetUp();
+        const std::string document = CopyExperience("demo.dcm");
         ForceDirectories(Dir() + "inf");
         WriteFileAtomic(Dir() + "inf/TestEdit.inf",
                         "[CONFIG]\nCODE=1\n[CODE]\nC1=XX_SORTIE1_XX = XX_ENTREE1_XX * XX_PARAM1_XX\n");
-        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
+        TSettings settings = FreshSettings();
         settings.RepActions = PEXARO_TEST_PLUGIN_DIR;
         settings.RepFonctions = Dir();
         settings.RepFichiersInf = Dir() + "inf/";
-        workspace_ = std::make_unique<TWorkspace>(settings);
-        workspace_->Open(Dir() + "demo.dcm");
+        OpenWorkspace(settings, document);
         frame_ = std::make_unique<TDescriptFrame>(*workspace_);
         menus_ = std::make_unique<TFunctionMenus>(frame_.get());
         frame_->SetFunctionMenus(menus_.get());
@@ -54,7 +52,6 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
-    std::unique_ptr<TWorkspace> workspace_;
     std::unique_ptr<TDescriptFrame> frame_;
     std::unique_ptr<TFunctionMenus> menus_;
 };

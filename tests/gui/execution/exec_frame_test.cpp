@@ -12,18 +12,18 @@
 #include "core/base/files.h"
 #include "core/workspace/workspace.h"
 #include "support/fake_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/workspace_test.h"
 
 namespace pexaro::gui {
 namespace {
 
 // The execution page on a copy of the fixed experiment, with a compiler of the
 // test's own that fails on the trial type "Perturbation".
-class ExecFrameTest : public pexaro::test::TempDirTest {
+class ExecFrameTest : public pexaro::test::WorkspaceTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        WriteFileAtomic(Dir() + "exp.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
+        WorkspaceTest::SetUp();
+        const std::string document = CopyExperience("exp.dcm");
         ForceDirectories(Dir() + "adbasic");
         const std::string compiler = Dir() + "adbasic/ADbasicCompiler";
         WriteFileAtomic(compiler,
@@ -31,11 +31,10 @@ protected:
                         "case \"$src\" in *Perturbation*) printf 'f\\t12\\tIF ()\\tCondition vide\\r\\n' > \"$base.ERR\"; "
                         "exit 1;; esac\n: > \"$base.T91\"\n");
         ::chmod(compiler.c_str(), 0755);
-        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
+        TSettings settings = FreshSettings();
         settings.RepADBasic = Dir() + "adbasic/";
         settings.adBasicVersion = 5;
-        workspace_ = std::make_unique<TWorkspace>(settings);
-        workspace_->Open(Dir() + "exp.dcm");
+        OpenWorkspace(settings, document);
         frame_ = std::make_unique<TExecFrame>(*workspace_);
         frame_->show();
         frame_->ActivatePage();
@@ -48,7 +47,6 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
-    std::unique_ptr<TWorkspace> workspace_;
     std::unique_ptr<TExecFrame> frame_;
 };
 

@@ -17,26 +17,24 @@
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/param_gene_frame.h"
 #include "support/fake_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/workspace_test.h"
 
 namespace pexaro::gui {
 namespace {
 
 // The hardware page on a copy of the demo experiment.
-class ConfigHardFrameTest : public pexaro::test::TempDirTest {
+class ConfigHardFrameTest : public pexaro::test::WorkspaceTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        WriteFileAtomic(Dir() + "demo.dcm", ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm"));
-        TSettings settings = ReadSettings(Dir() + "Pexaro2.ini", {PEXARO_APP_DIR, Dir() + "home"}).Settings;
-        workspace_ = std::make_unique<TWorkspace>(settings);
-        workspace_->Open(Dir() + "demo.dcm");
+        WorkspaceTest::SetUp();
+        const std::string document = CopyExperience("demo.dcm");
+        TSettings settings = FreshSettings();
+        OpenWorkspace(settings, document);
         frame_ = std::make_unique<TConfigHardFrame>(*workspace_);
         frame_->resize(900, 600);
         frame_->show();
         frame_->LoadPage();
     }
-    TXMLROOTType Root() { return workspace_->Root(); }
     QTableWidget* Grid(TChannelKind kind) { return frame_->Grid(kind); }
     QString Cell(TChannelKind kind, int row, int col) { return Grid(kind)->item(row, col)->text(); }
 
@@ -58,7 +56,6 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
-    std::unique_ptr<TWorkspace> workspace_;
     std::unique_ptr<TConfigHardFrame> frame_;
 };
 
