@@ -9,6 +9,7 @@
 
 #include "adbasic_fixture.h"
 #include "core/base/files.h"
+#include "core/base/encoding.h"
 #include "core/base/strings.h"
 #include "core/codegen/adbasic_generator.h"
 #include "core/codegen/compilation.h"
@@ -161,6 +162,31 @@ TEST_F(GeneratedProgramsTest, RunTimeLibraryFiles) {
              "a = Pexa_MasqueBit(3) + Pexa_ChangerBit(a, 3, 1) + Pexa_Evenements(0.5, 1000)"},
             system);
         EXPECT_TRUE(r.Ok) << adbasic::SystemLabel(system) << "\n" << Listing(r.Diagnostics);
+    }
+}
+
+// The reference programs of the generator's own tests, with their run-time library
+// taken from the sources instead of the installed place they name. blocks.txt is left
+// out: its made-up templates name absent libraries and declare one variable twice, to
+// exercise the generator's merging of declarations.
+TEST_F(GeneratedProgramsTest, GeneratorReferencePrograms) {
+    const struct {
+        const char* File;
+        TSystem System;
+    } cases[] = {
+        {"minimal.txt", TSystem::Pro},           {"channels_adwinpro.txt", TSystem::Pro},
+        {"channels_adwingold.txt", TSystem::Gold}, {"channels_adwingold2.txt", TSystem::GoldII},
+        {"channels_adwinpro2.txt", TSystem::ProII}, {"channels_adwinpro2_oldcards.txt", TSystem::ProII},
+        {"internal.txt", TSystem::ProII},
+        {"transfer.txt", TSystem::Pro},          {"header_v5.txt", TSystem::GoldII},
+        {"header_none.txt", TSystem::Gold},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ReplaceAll(ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/codegen/" + c.File),
+                                            "/opt/pexaro/", std::string(PEXARO_SOURCE_DIR) + "/resources/");
+        WriteFileAtomic(Path("R.BAS"), Utf8ToCp1252(text));
+        const adbasic::TCompilation r = Compile(Path("R.BAS"), c.System);
+        EXPECT_TRUE(r.Ok) << c.File << "\n" << Listing(r.Diagnostics);
     }
 }
 
