@@ -7,10 +7,13 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 BUILD_DIR=${PEXARO_BUILD_DIR:-build}
 
-# The demo is copied, so that what the user changes never touches the bundled one.
+# The demo is copied, so that what the user changes never touches the bundled one;
+# a copy the user already worked on is kept as it is.
 WORK="$PWD/$BUILD_DIR/demo"
 mkdir -p "$WORK"
-cp examples/demo/* "$WORK/"
+for f in examples/demo/*; do
+    [ -e "$WORK/$(basename "$f")" ] || cp -r "$f" "$WORK/"
+done
 DEMO="$WORK/demo.dcm"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
@@ -22,5 +25,8 @@ mkdir -p "$RESULTS"
 echo "No display: running the headless pipeline on the demo experiment."
 "$BUILD_DIR/bin/pexaro-cli" info "$DEMO" | tee "$RESULTS/info.txt"
 "$BUILD_DIR/bin/pexaro-cli" check "$DEMO" 2>&1 | tee "$RESULTS/check.txt"
+"$BUILD_DIR/bin/pexaro-cli" generate "$DEMO" 2>&1 | tee "$RESULTS/generation.txt"
+"$BUILD_DIR/bin/pexaro-cli" compile "$DEMO" 2>&1 | tee "$RESULTS/compilation.txt"
 echo
-echo "Results of the demo run: $RESULTS (info.txt, check.txt)"
+echo "Results of the demo run: $RESULTS (info.txt, check.txt, generation.txt, compilation.txt)"
+echo "ADbasic programs and process files: $WORK/BinSources"
