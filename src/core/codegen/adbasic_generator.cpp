@@ -53,15 +53,6 @@ std::vector<std::string> Header(int version, int process) {
     return {};
 }
 
-bool IsPlainName(const std::string& name) {
-    try {
-        CheckTrialTypeName(name);
-        return true;
-    } catch (const EPexaro&) {
-        return false;
-    }
-}
-
 std::string ShellQuoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -186,7 +177,7 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
         const std::string name = root.ST().Items(index).NOM();
         // A name that is refused below must not reach the script either: "../x"
         // would remove a file outside BinSources.
-        if (!IsPlainName(name)) continue;
+        if (!IsPlainTrialTypeName(name)) continue;
         script.push_back("rm -f -- " + ShellQuoted(name + ".BAS"));
         script.push_back("rm -f -- " + ShellQuoted(name + process));
     }

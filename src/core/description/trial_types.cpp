@@ -27,11 +27,7 @@ void CheckTrialTypeName(const std::string& name) {
         if (static_cast<unsigned char>(c) < 0x20) throw EPexaro(prefix + "il contient un caractère de contrôle.");
 }
 
-namespace {
-
-// Only a plain name can have files: any other (from a hand-edited document) is
-// never used to build a path, so nothing outside the experiment is touched.
-bool IsPlainName(const std::string& name) {
+bool IsPlainTrialTypeName(const std::string& name) {
     try {
         CheckTrialTypeName(name);
         return true;
@@ -39,8 +35,6 @@ bool IsPlainName(const std::string& name) {
         return false;
     }
 }
-
-}  // namespace
 
 TXMLSTType CreateTrialType(TXMLROOTType root) { return AppendNewTrialType(root.ST()); }
 
@@ -55,7 +49,7 @@ std::vector<std::string> CommitTrialTypeName(TXMLROOTType root, TXMLSTType trial
     std::vector<std::string> messages;
     const std::string oldName = trialType.NOM();
     RenameTrialsOfType(root, oldName, newName);
-    if (IsPlainName(oldName)) {
+    if (IsPlainTrialTypeName(oldName)) {
         for (const auto& file : files.ProgramFiles(oldName)) DeleteFileIfExists(file);
         const std::string oldDir = files.TestDirectory(oldName);
         if (DirectoryExists(oldDir) && !RenamePath(oldDir, files.TestDirectory(newName)))
@@ -70,7 +64,7 @@ std::vector<std::string> DeleteTrialType(TXMLROOTType root, TXMLSTType trialType
     const std::string name = trialType.NOM();
     const int position = root.ST().IndexOf(trialType) + 1;
     for (const auto& file : files.SimulationFiles(position)) DeleteFileIfExists(file);
-    if (IsPlainName(name)) {
+    if (IsPlainTrialTypeName(name)) {
         for (const auto& file : files.ProgramFiles(name)) DeleteFileIfExists(file);
         const std::string dir = files.TestDirectory(name);
         if (DirectoryExists(dir) && !DeleteTree(dir)) messages.push_back("Impossible de supprimer \"" + dir + "\"");

@@ -27,6 +27,9 @@ struct TTrialTypeFiles {
 // A name a trial type may take: it becomes a file name and a directory name, so
 // it must stay a plain name. Throws EPexaro with the reason otherwise.
 void CheckTrialTypeName(const std::string& name);
+// Only a plain name can have files: any other (from a hand-edited document) is
+// never used to build a path, so nothing outside the experiment is touched.
+bool IsPlainTrialTypeName(const std::string& name);
 
 // A new trial type at the end of the list, with its three blocks.
 TXMLSTType CreateTrialType(TXMLROOTType root);

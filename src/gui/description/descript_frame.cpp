@@ -178,32 +178,33 @@ void TDescriptFrame::ShowMessages(const std::vector<std::string>& messages) {
     for (const auto& m : messages) Dialogs().Error(this, Q(m));
 }
 
-void TDescriptFrame::LoadPage() {
+// Nothing shown: no trial type, no block, an empty tree and function area.
+void TDescriptFrame::ShowNoTrialType() {
     LeaveNamingMode();
     current_ = TXMLSTType();
     block_ = TXMLBLOCType();
     loading_ = true;
     tree_->clear();
     loading_ = false;
+    ClearFunctionArea();
+    nameLabel_->clear();
+}
+
+void TDescriptFrame::ClearFunctionArea() {
     area_->Clear();
     currentPanel_ = nullptr;
-    nameLabel_->clear();
+}
+
+void TDescriptFrame::LoadPage() {
+    ShowNoTrialType();
     ReloadBox();
     stCombo_->setCurrentIndex(-1);
     UpdateMainMenuAction();
 }
 
 void TDescriptFrame::ClearPage() {
-    LeaveNamingMode();
-    current_ = TXMLSTType();
-    block_ = TXMLBLOCType();
+    ShowNoTrialType();
     stCombo_->clear();
-    loading_ = true;
-    tree_->clear();
-    loading_ = false;
-    area_->Clear();
-    currentPanel_ = nullptr;
-    nameLabel_->clear();
 }
 
 void TDescriptFrame::ReloadBox() {
@@ -325,8 +326,7 @@ void TDescriptFrame::SelectTrialType(int index) {
         current_ = Workspace().Root().ST().Items(index);
         block_ = TXMLBLOCType();
         BuildTree();
-        area_->Clear();
-    currentPanel_ = nullptr;
+        ClearFunctionArea();
         nameLabel_->setText(QStringLiteral("[ ") + Q(current_.NOM()) + QStringLiteral(" ]"));
     });
 }
@@ -339,14 +339,7 @@ void TDescriptFrame::DeleteTrialType() {
     LeaveNamingMode();
     stCombo_->removeItem(index);
     stCombo_->setCurrentIndex(-1);
-    current_ = TXMLSTType();
-    block_ = TXMLBLOCType();
-    loading_ = true;
-    tree_->clear();
-    loading_ = false;
-    area_->Clear();
-    currentPanel_ = nullptr;
-    nameLabel_->clear();
+    ShowNoTrialType();
     ShowMessages(messages);
     emit TrialTypesChanged();
 }
@@ -415,8 +408,7 @@ void TDescriptFrame::SelectBlock(QTreeWidgetItem* item) {
 
 void TDescriptFrame::FillFunctionArea() {
     if (currentPanel_) currentPanel_->CommitTitle();
-    area_->Clear();
-    currentPanel_ = nullptr;
+    ClearFunctionArea();
     if (block_.IsNull()) return;
     Guarded(this, [this] {
         for (TXMLFONCTIONType f : block_.FONCTION()) ConnectPanel(area_->AddPanel(f));
@@ -641,8 +633,7 @@ void TDescriptFrame::DeleteBlock() {
     Guarded(this, [&] { pexaro::DeleteBlock(block); });
     RegenerateCode();
     BuildTree();
-    area_->Clear();
-    currentPanel_ = nullptr;
+    ClearFunctionArea();
 }
 
 void TDescriptFrame::CopyBlock() {

@@ -96,6 +96,8 @@ private:
     void ReloadBox();
     TTrialTypeFiles Files();
     void ShowMessages(const std::vector<std::string>& messages);
+    void ShowNoTrialType();
+    void ClearFunctionArea();
     QTreeWidgetItem* ItemOf(const TXMLBLOCType& block) const;
     // After a block or instance changed place: every instance's code follows its
     // new function number.
