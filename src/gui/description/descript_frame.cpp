@@ -47,6 +47,8 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     stCombo_ = new QComboBox(this);
     stCombo_->setObjectName(QStringLiteral("STComboBox"));
     stCombo_->setMinimumWidth(240);
+    // Nothing is chosen when the page opens: say what to do rather than show an empty box.
+    stCombo_->setPlaceholderText(QStringLiteral("Choisissez une séquence type"));
     // In naming mode Enter commits the name; the box must not add it as an item itself.
     stCombo_->setInsertPolicy(QComboBox::NoInsert);
     stCombo_->setContextMenuPolicy(Qt::CustomContextMenu);
