@@ -7,10 +7,14 @@
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/base/process.h"
+#include "core/base/strings.h"
 #include "core/codegen/block_walk.h"
 #include "core/codegen/channel_code.h"
+#include "core/codegen/compilation.h"
+#include "core/codegen/expansion.h"
 #include "core/codegen/program_lists.h"
-#include "core/description/trial_types.h"
+#include "core/codegen/special_code.h"
+#include "core/model/trial_type_names.h"
 #include "core/settings/settings.h"
 
 namespace pexaro {
@@ -53,12 +57,6 @@ std::vector<std::string> Header(int version, int process) {
     return {};
 }
 
-std::string ShellQuoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 }  // namespace
 
 TGenerationSettings TGenerationSettings::From(const TSettings& s) {
@@ -71,6 +69,7 @@ TGenerationSettings TGenerationSettings::From(const TSettings& s) {
     g.AppDir = IncludeTrailingSlash(s.RepRacine);
     g.ExperimentDir = IncludeTrailingSlash(s.RepManips);
     g.AdbasicDir = IncludeTrailingSlash(s.RepADBasic);
+    g.TemplateDir = s.RepFichiersInf.empty() ? std::string() : IncludeTrailingSlash(s.RepFichiersInf);
     return g;
 }
 
@@ -78,6 +77,12 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
                                               const TMessageSink& messages) {
     TXMLSTType st = root.ST().Items(trialType);
     const TInfoCanaux info = root.BuildChannelInfo(settings.NbProcess, settings.NumProcess);
+    const std::vector<std::string> sampling = SamplingStepProblems(root.EXPERIENCE().FEG(), info);
+    if (!sampling.empty())
+        throw EPexaro(Join(sampling, "\n") + "\nLe programme de cette séquence type n'est pas généré.");
+    if (!settings.TemplateDir.empty())
+        RefreshTrialTypeCode(st, info, TExpansionContext{settings.TemplateDir, settings.SystemType});
+    const TAnalogInputs inputs(root);
     const std::string& system = settings.SystemType;
     const std::string n = IntToStr(settings.NumProcess);
     TProgramLists l;
@@ -130,7 +135,7 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
     int k = 0;
     for (TXMLBLOCType block : st.BLOC()) {
         Message(messages, "   Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail);
-        WalkBlock(l, block, 0, root, messages);
+        WalkBlock(l, block, 0, TWalkContext{inputs, messages});
         l.Event.push_back("");
     }
 
@@ -147,20 +152,53 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
     return lines;
 }
 
+void CheckProgramName(TXMLROOTType root, int trialType) {
+    const std::string name = root.ST().Items(trialType).NOM();
+    CheckTrialTypeName(name);
+    CheckTrialTypeNameFree(root, name, trialType);
+}
+
 std::string GenerateTrialTypeProgram(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
                                      const TMessageSink& messages) {
-    const std::string name = root.ST().Items(trialType).NOM();
     try {
-        CheckTrialTypeName(name);
+        CheckProgramName(root, trialType);
     } catch (const EPexaro& e) {
         throw EPexaro(std::string(e.what()) + " Le programme de cette séquence type n'est pas généré.");
     }
+    const std::string name = root.ST().Items(trialType).NOM();
     const std::vector<std::string> lines = GenerateProgramLines(root, trialType, settings, messages);
     ForceDirectories(settings.BinSources());
     const std::string path = settings.BinSources() + name + ".BAS";
     WriteTextLines(path, lines, TCodePage::Windows1252, TLineEnd::CrLf);
     Message(messages, "");
     return path;
+}
+
+std::vector<std::string> DeletionScript(TXMLROOTType root, const std::vector<int>& trialTypes,
+                                        const TGenerationSettings& settings) {
+    // One "rm" for many files: a script of two hundred trial types must not start
+    // four hundred programs.
+    const size_t kFilesPerLine = 64;
+    const std::string process = std::string(".T") + settings.ProcessorChar + IntToStr(settings.NumProcess);
+    std::vector<std::string> script;
+    std::string line;
+    size_t files = 0;
+    for (int index : trialTypes) {
+        const std::string name = root.ST().Items(index).NOM();
+        // A name that is refused below must not reach the script either: "../x"
+        // would remove a file outside BinSources.
+        if (!IsPlainTrialTypeName(name)) continue;
+        if (files == 0) line = "rm -f --";
+        line += " " + ShellQuote(name + ".BAS") + " " + ShellQuote(name + process);
+        files += 2;
+        if (files >= kFilesPerLine) {
+            script.push_back(line);
+            files = 0;
+        }
+    }
+    if (files > 0) script.push_back(line);
+    script.push_back("rm -f -- *.ERR");
+    return script;
 }
 
 std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes,
@@ -171,18 +209,7 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
 
     // Sources, process files and error files of an earlier run must not outlive this
     // one: an error file found after compiling then always belongs to it.
-    std::vector<std::string> script;
-    const std::string process = std::string(".T") + settings.ProcessorChar + IntToStr(settings.NumProcess);
-    for (int index : trialTypes) {
-        const std::string name = root.ST().Items(index).NOM();
-        // A name that is refused below must not reach the script either: "../x"
-        // would remove a file outside BinSources.
-        if (!IsPlainTrialTypeName(name)) continue;
-        script.push_back("rm -f -- " + ShellQuoted(name + ".BAS"));
-        script.push_back("rm -f -- " + ShellQuoted(name + process));
-    }
-    script.push_back("rm -f -- *.ERR");
-    WriteTextLines(dir + "deleteBAS.sh", script, TCodePage::Utf8, TLineEnd::Lf);
+    WriteTextLines(dir + "deleteBAS.sh", DeletionScript(root, trialTypes, settings), TCodePage::Utf8, TLineEnd::Lf);
     try {
         RunProgram(TProgramRun{"/bin/sh", {"deleteBAS.sh"}, dir, true});
     } catch (const EPexaro&) {
@@ -191,6 +218,11 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
 
     Message(messages, "GENERATION DU CODE ADBASIC", TMessageStyle::Title);
     Message(messages, "");
+    const std::string mismatch = CompilerMismatchWarning(settings.AdbasicVersion, settings.SystemType);
+    if (!mismatch.empty()) {
+        Message(messages, mismatch, TMessageStyle::Error);
+        Message(messages, "");
+    }
     std::vector<std::string> written;
     for (int index : trialTypes) {
         try {

@@ -20,18 +20,32 @@ struct TGenerationSettings {
     std::string AppDir;         // with its final '/'
     std::string ExperimentDir;  // with its final '/'
     std::string AdbasicDir;     // RepADBasic, with its final '/'
+    std::string TemplateDir;    // RepFichiersInf: empty leaves the stored code as it is
 
     static TGenerationSettings From(const TSettings& settings);
     std::string BinSources() const { return ExperimentDir + "BinSources/"; }
 };
 
 // The lines of the ADbasic program of one trial type (0-based index in the list).
+// The function instances' stored code is first brought up to date with the
+// templates and the channel table of the current settings (process slot, channels),
+// so that the program never carries data numbers of an earlier configuration.
+// Refuses (French message) a document whose FEG or channel steps are below one.
 std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
                                               const TMessageSink& messages);
 
+// The name check of every step that makes a file name of a trial type: a plain
+// name that no other trial type has. Throws the French reason otherwise.
+void CheckProgramName(TXMLROOTType root, int trialType);
+
+// The lines of "deleteBAS.sh": the chosen trial types' sources and process files,
+// then every compiler error file.
+std::vector<std::string> DeletionScript(TXMLROOTType root, const std::vector<int>& trialTypes,
+                                        const TGenerationSettings& settings);
+
 // Writes the program of one trial type as <name>.BAS in BinSources (Windows-1252,
-// CR LF). A name that would leave BinSources is refused with a French message and
-// nothing is written. Returns the file's path.
+// CR LF). A name that would leave BinSources, or that another trial type has, is
+// refused with a French message and nothing is written. Returns the file's path.
 std::string GenerateTrialTypeProgram(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
                                      const TMessageSink& messages);
 

@@ -1,46 +1,55 @@
 #include "core/codegen/block_walk.h"
 
+#include <array>
+#include <cstring>
+
 #include "core/base/convert.h"
+#include "core/base/error.h"
+#include "core/codegen/special_code.h"
 
 namespace pexaro {
 
 namespace {
 
-std::vector<std::string> Lines(TXMLCodeType code, const char* section) {
-    std::vector<std::string> lines;
-    for (pugi::xml_node l = code.Node().child(section); l; l = l.next_sibling(section))
-        lines.push_back(TXMLLineType(l, nullptr).TEXT());
-    return lines;
+enum TSection { kInclude, kImport, kVar, kLowInit, kCode, kFinish, kFctSsp, kLibrary };
+
+// The stored lines of an instance's ADBASIC code by section, read in one pass and
+// pointing into the document, which the walk no longer changes.
+using TSectionLines = std::array<std::vector<const char*>, 8>;
+
+void Gather(pugi::xml_node code, TSectionLines& sections) {
+    for (auto& s : sections) s.clear();
+    for (pugi::xml_node line = code.first_child(); line; line = line.next_sibling()) {
+        for (size_t s = 0; s < 8; ++s) {
+            if (std::strcmp(line.name(), kCodeSections[s]) != 0) continue;
+            const pugi::xml_attribute text = line.attribute("TEXT");
+            if (!text) throw EPexaro("Noeud \"TEXT\" non trouvé");
+            sections[s].push_back(text.value());
+            break;
+        }
+    }
 }
 
-// The analog-input functions read their channel at the moment they run: their code
-// line is rebuilt from the channel's current number, gain and ranges.
-void RewriteAnalogInputLine(TXMLFONCTIONType f, TXMLROOTType root) {
-    const std::string name = f.FICHIER();
-    const bool anIn = name == "AnIn";
-    if ((!anIn && name != "AnalogWait") || f.ENTREE().Empty()) return;
-    const std::string input = f.ENTREE().Items(0).NOM();
-    for (TXMLEANType c : root.EAN()) {
-        if (c.NOM() != input) continue;
-        const std::string call = "Call_AnIn(" + IntToStr(c.NUMERO()) + "," + IntToStr(c.GAIN()) + "," +
-                                 FloatToStr(c.AMIN()) + "," + FloatToStr(c.AMAX()) + "," + FloatToStr(c.UMIN()) +
-                                 "," + FloatToStr(c.UMAX()) + ")";
-        TXMLLineTypeList code = f.ADBASIC().CODE();
-        const int line = anIn ? 0 : 2;
-        if (code.Count() <= line) return;
-        if (anIn) {
-            code.Items(line).SetTEXT(input + " = " + call);
-        } else {
-            if (f.PARAM().Count() < 2) return;
-            code.Items(line).SetTEXT("UNTIL (" + call + f.PARAM().Items(0).NOM() + f.PARAM().Items(1).NOM() + ")");
-        }
+void Append(std::vector<std::string>& list, const std::vector<const char*>& lines) {
+    list.insert(list.end(), lines.begin(), lines.end());
+}
+
+void RewriteAnalogInputLine(TXMLFONCTIONType f, const TAnalogInputs& inputs) {
+    size_t line = 0;
+    std::string text;
+    if (!AnalogInputLine(f, inputs, line, text)) return;
+    size_t k = 0;
+    for (TXMLLineType l : f.ADBASIC().CODE()) {
+        if (k++ != line) continue;
+        // Only a real change marks the document modified.
+        if (l.TEXT() != text) l.SetTEXT(text);
         return;
     }
 }
 
 }  // namespace
 
-void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, TXMLROOTType root, const TMessageSink& messages) {
+void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkContext& context) {
     const std::string indent(3 * static_cast<size_t>(depth), ' ');
     const std::string genre = block.GENRE();
     const bool debut = genre == "DEBUT";
@@ -51,44 +60,41 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, TXMLROOTType roo
         l.Finish.insert(l.Finish.begin(), block.ADBASICCODE1());
     else
         l.Event.push_back(indent + block.ADBASICCODE1());
+    const std::string codeIndent = genre == "NORMAL" ? indent : indent + "   ";
 
+    TSectionLines s;
     for (TXMLFONCTIONType f : block.FONCTION()) {
-        if (messages)
-            messages({indent + "        Traitement de la fonction : " + f.TITRE() + " - " + f.GENRE() + " - " +
-                          f.FICHIER(),
-                      TMessageStyle::Detail});
-        RewriteAnalogInputLine(f, root);
-        TXMLCodeType code = f.ADBASIC();
-        for (const auto& line : Lines(code, "INCLUDE")) l.AddInclude(line);
-        for (const auto& line : Lines(code, "IMPORT")) l.Imports.push_back(line);
-        const std::vector<std::string> vars = Lines(code, "VAR");
-        for (const auto& v : vars)
-            if (!l.HasDeclaration(v)) l.Declare(v + " 'Utilisé par " + f.FICHIER());
-        if (!vars.empty()) l.Declare("");
-        const std::vector<std::string> lowinit = Lines(code, "LOWINIT");
-        l.LowInit.insert(l.LowInit.end(), lowinit.begin(), lowinit.end());
-        if (!lowinit.empty()) l.LowInit.push_back("");
-        for (const auto& line : Lines(code, "CODE")) {
-            if (debut)
-                l.LowInit.push_back(line);
-            else if (fin)
-                l.Finish.push_back(line);
-            else if (genre == "NORMAL")
-                l.Event.push_back(indent + line);
-            else
-                l.Event.push_back(indent + "   " + line);
-        }
-        const std::vector<std::string> finish = Lines(code, "FINISH");
-        l.Finish.insert(l.Finish.end(), finish.begin(), finish.end());
-        if (!finish.empty()) l.Finish.push_back("");
-        for (const auto& line : Lines(code, "FCTSSP")) l.Subroutines.push_back(line);
-        for (const auto& line : Lines(code, "LIBRARY")) l.Library.push_back(line);
+        const std::string fichier = f.FICHIER();
+        if (context.Messages)
+            context.Messages(
+                {indent + "        Traitement de la fonction : " + f.TITRE() + " - " + f.GENRE() + " - " + fichier,
+                 TMessageStyle::Detail});
+        RewriteAnalogInputLine(f, context.Inputs);
+        Gather(f.ADBASIC().Node(), s);
+        for (const char* line : s[kInclude]) l.AddInclude(line);
+        Append(l.Imports, s[kImport]);
+        for (const char* v : s[kVar])
+            if (!l.HasDeclaration(v)) l.Declare(v + std::string(" 'Utilisé par ") + fichier);
+        if (!s[kVar].empty()) l.Declare("");
+        Append(l.LowInit, s[kLowInit]);
+        if (!s[kLowInit].empty()) l.LowInit.push_back("");
+        if (debut)
+            Append(l.LowInit, s[kCode]);
+        else if (fin)
+            Append(l.Finish, s[kCode]);
+        else
+            for (const char* line : s[kCode]) l.Event.push_back(codeIndent + line);
+        Append(l.Finish, s[kFinish]);
+        if (!s[kFinish].empty()) l.Finish.push_back("");
+        Append(l.Subroutines, s[kFctSsp]);
+        Append(l.Library, s[kLibrary]);
     }
 
     int k = 0;
     for (TXMLBLOCType nested : block.BLOC()) {
-        if (messages) messages({indent + "        Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail});
-        WalkBlock(l, nested, depth + 1, root, messages);
+        if (context.Messages)
+            context.Messages({indent + "        Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail});
+        WalkBlock(l, nested, depth + 1, context);
     }
     if (!debut && !fin) l.Event.push_back(indent + block.ADBASICCODE2());
 }

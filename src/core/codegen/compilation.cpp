@@ -1,6 +1,7 @@
 #include "core/codegen/compilation.h"
 
 #include <dirent.h>
+#include <signal.h>
 
 #include <algorithm>
 
@@ -27,11 +28,9 @@ const TSwitches kSwitches[] = {
     {"ADWINPRO II Old Cards", "/SPII /P11 /PN"},
 };
 
-std::string ShellQuoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+// The compiler's own words, when it stopped without saying why in an error file:
+// its last lines are enough to tell what happened.
+const size_t kShownOutputLines = 20;
 
 void Message(const TMessageSink& sink, const std::string& text, TMessageStyle style = TMessageStyle::Plain) {
     if (sink) sink({text, style});
@@ -41,7 +40,57 @@ std::string ProcessExtension(const TGenerationSettings& s) {
     return std::string(".T") + s.ProcessorChar + IntToStr(s.NumProcess);
 }
 
+std::string SignalName(int signal) {
+    switch (signal) {
+        case SIGSEGV: return " (erreur de segmentation)";
+        case SIGABRT: return " (abandon)";
+        case SIGFPE: return " (erreur arithmétique)";
+        case SIGBUS: return " (erreur de bus)";
+        case SIGKILL: return " (tué)";
+        case SIGTERM: return " (arrêté)";
+        default: return "";
+    }
+}
+
+// Why a compilation that left no error file still failed, or "" when it succeeded:
+// a crash, a failure status, or no process file, each shown as a failure.
+std::string AbnormalEnd(const TCompilerRun& run, const std::string& processFile) {
+    // The compiler runs under the script's shell, which reports a signal that
+    // killed it as 128 + its number.
+    const int signal = run.Signal != 0 ? run.Signal : run.ExitStatus > 128 && run.ExitStatus <= 128 + 64 ? run.ExitStatus - 128 : 0;
+    if (signal != 0)
+        return "   ***   Le compilateur s'est arrêté anormalement : signal " + IntToStr(signal) + SignalName(signal) + ".";
+    if (run.ExitStatus != 0)
+        return "   ***   Le compilateur s'est arrêté anormalement : code de sortie " + IntToStr(run.ExitStatus) +
+               ", sans fichier d'erreurs.";
+    if (!FileExists(processFile))
+        return "   ***   Le compilateur n'a pas écrit le fichier processus \"" + processFile + "\".";
+    return std::string();
+}
+
+void ShowErrorFile(const std::string& errors, const TMessageSink& messages) {
+    Message(messages, "   ***   Une ou des erreurs lors de la compilation avec les messages suivants :",
+            TMessageStyle::Failure);
+    Message(messages, "");
+    for (const std::string& line : SplitLines(ReadFileBytes(errors)))
+        for (const std::string& part : SplitLines(ReplaceAll(Cp1252ToUtf8(line), "\t", "\n")))
+            Message(messages, part, TMessageStyle::FailureLine);
+}
+
+void ShowOutputEnd(const std::string& output, const TMessageSink& messages) {
+    const std::vector<std::string> lines = SplitLines(output);
+    const size_t first = lines.size() > kShownOutputLines ? lines.size() - kShownOutputLines : 0;
+    for (size_t i = first; i < lines.size(); ++i) Message(messages, lines[i], TMessageStyle::FailureLine);
+}
+
 }  // namespace
+
+std::string CompilerMismatchWarning(int adbasicVersion, const std::string& systemType) {
+    if (adbasicVersion != 4 || systemType == "ADWINPRO") return std::string();
+    return "Attention : la version 4 d'ADbasic compile pour l'ADwin-Pro seulement (/SP /P9) ; les programmes du "
+           "système \"" + systemType + "\" ne pourront pas être compilés. Choisissez la version 5 dans \"Options de "
+           "configuration\".";
+}
 
 std::string CompilerPath(const TGenerationSettings& settings) {
     return settings.AdbasicDir + (settings.AdbasicVersion == 4 ? "ADbasic" : "ADbasicCompiler");
@@ -56,29 +105,35 @@ std::string CompilerCommandLine(const TGenerationSettings& settings, const std::
             if (settings.SystemType == s.system) switches = s.switches;
     }
     if (switches == nullptr) return std::string();
-    return ShellQuoted(CompilerPath(settings)) + " /M \"" + settings.BinSources() + trialType + ".BAS\" " + switches +
-           IntToStr(settings.NumProcess);
+    return ShellQuote(CompilerPath(settings)) + " /M " + ShellQuote(settings.BinSources() + trialType + ".BAS") +
+           " " + switches + IntToStr(settings.NumProcess);
 }
 
-bool CompileTrialTypeProgram(const std::string& trialType, const TGenerationSettings& settings,
-                             const TMessageSink& messages) {
+TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenerationSettings& settings,
+                                     const TMessageSink& messages) {
+    TCompilerRun run;
     const std::string dir = settings.BinSources();
     const std::string line = CompilerCommandLine(settings, trialType);
     WriteTextLines(dir + "Compile.sh", {line}, TCodePage::Utf8, TLineEnd::Lf);
     // Without the compiler the script would fail unseen and leave no error file,
     // which would read as a success: its absence is reported instead.
-    if (!FileExists(CompilerPath(settings))) return false;
+    if (!FileExists(CompilerPath(settings))) return run;
     try {
-        RunProgram(TProgramRun{"/bin/sh", {dir + "Compile.sh"}, "", true});
+        TChildProcess child = TChildProcess::Start(TProgramRun{"/bin/sh", {dir + "Compile.sh"}, "", true}, true);
+        child.Wait();
+        run.Started = true;
+        run.ExitStatus = child.ExitStatus();
+        run.Signal = child.Signal();
+        run.Output = child.Output();
     } catch (const EPexaro&) {
-        return false;
+        return run;
     }
     const std::string source = dir + trialType + ".BAS";
     if (!FileExists(source)) {
         Message(messages, "Le fichier \"" + source + "\" n'existe pas", TMessageStyle::Error);
         Message(messages, "");
     }
-    return true;
+    return run;
 }
 
 bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, const TGenerationSettings& settings,
@@ -92,16 +147,29 @@ bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, co
         const std::string name = root.ST().Items(index).NOM();
         Message(messages, "Traitement de la séquence type : \"" + name + "\"", TMessageStyle::TrialType);
         Message(messages, "");
-        if (!CompileTrialTypeProgram(name, settings, messages)) throw EPexaro(kMissingCompilerMessage);
-        const std::string errors = settings.BinSources() + name + ".ERR";
-        if (FileExists(errors)) {
+        try {
+            CheckProgramName(root, index);
+        } catch (const EPexaro& e) {
             allCompiled = false;
-            Message(messages, "   ***   Une ou des erreurs lors de la compilation avec les messages suivants :",
-                    TMessageStyle::Failure);
+            Message(messages, std::string(e.what()) + " Le programme de cette séquence type n'est pas compilé.",
+                    TMessageStyle::Error);
             Message(messages, "");
-            for (const std::string& line : SplitLines(ReadFileBytes(errors)))
-                for (const std::string& part : SplitLines(ReplaceAll(Cp1252ToUtf8(line), "\t", "\n")))
-                    Message(messages, part, TMessageStyle::FailureLine);
+            Message(messages, "   ***   Compilation KO", TMessageStyle::Failure);
+            Message(messages, "");
+            continue;
+        }
+        const TCompilerRun run = CompileTrialTypeProgram(name, settings, messages);
+        if (!run.Started) throw EPexaro(kMissingCompilerMessage);
+        const std::string errors = settings.BinSources() + name + ".ERR";
+        const std::string failure = AbnormalEnd(run, settings.BinSources() + name + ProcessExtension(settings));
+        if (FileExists(errors)) {
+            ShowErrorFile(errors, messages);
+        } else if (!failure.empty()) {
+            Message(messages, failure, TMessageStyle::Failure);
+            ShowOutputEnd(run.Output, messages);
+        }
+        if (FileExists(errors) || !failure.empty()) {
+            allCompiled = false;
             Message(messages, "");
             Message(messages, "   ***   Compilation KO", TMessageStyle::Failure);
         } else {

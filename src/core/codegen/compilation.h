@@ -14,14 +14,24 @@ namespace pexaro {
 std::string CompilerPath(const TGenerationSettings& settings);
 std::string CompilerCommandLine(const TGenerationSettings& settings, const std::string& trialType);
 
-// Compiles one trial type through the script "Compile.sh" of BinSources. False when
-// the compiler cannot be started (it is not there): nothing is compiled then.
-bool CompileTrialTypeProgram(const std::string& trialType, const TGenerationSettings& settings,
-                             const TMessageSink& messages);
+// How the compiler's script ended. Not started: the compiler is not there, and
+// nothing was compiled.
+struct TCompilerRun {
+    bool Started = false;
+    int ExitStatus = 0;  // 128 + signal when killed
+    int Signal = 0;
+    std::string Output;  // what the compiler printed
+};
 
-// The page's "Compilation": every chosen trial type in turn, judged by the error
-// file the compiler leaves on failure. Throws "Aucune séquence type de
-// sélectionnée !" when none is chosen. Returns true when every one compiled.
+// Compiles one trial type through the script "Compile.sh" of BinSources.
+TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenerationSettings& settings,
+                                     const TMessageSink& messages);
+
+// The page's "Compilation": every chosen trial type in turn. A trial type fails
+// when the compiler leaves an error file, stops abnormally (crash, failure status)
+// or writes no process file; a name no program can have is refused. Throws "Aucune
+// séquence type de sélectionnée !" when none is chosen. Returns true when every one
+// compiled.
 bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, const TGenerationSettings& settings,
                        const TMessageSink& messages);
 
@@ -30,6 +40,11 @@ bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, co
 std::vector<std::pair<std::string, std::string>> BinSourcesFiles(const TGenerationSettings& settings);
 // Deletes a file of BinSources; a source takes its process and error files with it.
 void DeleteBinSourcesFile(const TGenerationSettings& settings, const std::string& fileName);
+
+// The ADbasic version 4 compiler is always called with the ADwin-Pro switches
+// ("/SP /P9"), so on any other system its programs cannot compile. The French
+// warning for such a pair of settings, or "" when they go together.
+std::string CompilerMismatchWarning(int adbasicVersion, const std::string& systemType);
 
 extern const char* const kMissingCompilerMessage;
 

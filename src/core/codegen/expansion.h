@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 
 namespace pexaro {
 
+class TAnalogInputs;
 class TInfoCanaux;
+class TTemplateCache;
 
 // Everything the expansion of an instance needs besides the instance itself.
 struct TExpansionContext {
@@ -16,12 +19,41 @@ struct TExpansionContext {
     std::string SystemType;   // for the ICE transfer's end-of-record lines
 };
 
-// Rebuilds the stored ADBASIC and PASCAL code of a function instance from its
-// library templates, for its bindings and its function number. A Stimulus reads no
-// template: its code comes from its outputs. "Transfert" and "Transfert_Ice" add
-// their transfer code, and "Transfert" reduces its trial type's recording and
-// display options to the channels that reach the PC.
+// The code of one instance for both targets: per language (0 ADBASIC, 1 PASCAL),
+// per section in the order of kCodeSections, its lines.
+struct TExpandedCode {
+    std::array<std::array<std::vector<std::string>, 8>, 2> Sections;
+
+    std::vector<std::string>& Lines(int language, const char* section);
+    bool operator==(const TExpandedCode& other) const { return Sections == other.Sections; }
+    bool operator!=(const TExpandedCode& other) const { return !(*this == other); }
+};
+
+// The code the library's templates and the channel table give an instance, for
+// its bindings and its function number. A Stimulus reads no template: its code
+// comes from its outputs. "Transfert" and "Transfert_Ice" add their transfer code;
+// the analog-input functions' reading line follows their channel's settings
+// (looked up in `inputs`, or in the instance's document when none is given).
+TExpandedCode ExpandedCode(const TXMLFONCTIONType& instance, int functionNumber, const TInfoCanaux& info,
+                           const TExpansionContext& context, TTemplateCache& templates,
+                           const TAnalogInputs* inputs = nullptr);
+// The code stored in the instance, in the same shape.
+TExpandedCode StoredCode(const TXMLFONCTIONType& instance);
+
+// Rebuilds the stored ADBASIC and PASCAL code of a function instance. "Transfert"
+// also reduces its trial type's recording and display options to the channels
+// that reach the PC.
 void Expand(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info, const TExpansionContext& context);
+
+// Expands an instance again when its stored code is not what its templates and
+// the channel table give now (a process slot, a channel or a position changed
+// since). An instance whose templates are missing keeps its code: the library may
+// lack a function that a document from elsewhere uses. The document changes only
+// when the code does. Returns whether it changed.
+bool RefreshCode(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info,
+                 const TExpansionContext& context, TTemplateCache& templates);
+// The same for every instance of a trial type; returns how many changed.
+int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context);
 
 // One template line for an instance: its placeholders replaced, "%" removed; empty
 // when a placeholder is left (the line is then dropped). language 0 numbers channels

@@ -11,8 +11,8 @@ namespace pexaro {
 
 namespace {
 
-void Add(TXMLCodeType code, const char* section, const std::string& line) {
-    TXMLLineTypeList(code.Node(), section, code.Document()).Add().SetTEXT(line);
+void Add(TExpandedCode& code, int language, const char* section, const std::string& line) {
+    code.Lines(language, section).push_back(line);
 }
 
 // The data index, step and FIFO size of a channel; false when it has no row (such
@@ -75,45 +75,43 @@ void ReduceExecutionOptions(TXMLSTType st) {
 
 }  // namespace
 
-void AddStimulusCode(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info) {
-    TXMLCodeType adbasic = instance.ADBASIC();
-    TXMLCodeType pascal = instance.PASCAL();
+void AddStimulusCode(TExpandedCode& code, const TXMLFONCTIONType& instance, int functionNumber,
+                     const TInfoCanaux& info) {
     const std::string k = IntToStr(functionNumber);
-    Add(pascal, "VAR", "     Stim_" + k + ": TStimuli;");
-    Add(pascal, "LOWINIT", "Stim_" + k + " := TStimuli.Create('" + instance.FICHIER() + "');");
-    Add(pascal, "FINISH", "IF Stim_" + k + " <> nil THEN Stim_" + k + ".FreeValues;");
-    Add(adbasic, "CODE", "REM ******** Début recupération données du PC (Stimuli)");
+    Add(code, 1, "VAR", "     Stim_" + k + ": TStimuli;");
+    Add(code, 1, "LOWINIT", "Stim_" + k + " := TStimuli.Create('" + instance.FICHIER() + "');");
+    Add(code, 1, "FINISH", "IF Stim_" + k + " <> nil THEN Stim_" + k + ".FreeValues;");
+    Add(code, 0, "CODE", "REM ******** Début recupération données du PC (Stimuli)");
     for (TXMLBindingType output : instance.SORTIE()) {
         const std::string x = output.NOM();
         TRow r;
         if (!FindRow(info, x, r)) continue;
-        Add(adbasic, "VAR", "REM ******** Variables pour génération de : " + x);
-        Add(adbasic, "VAR", "#DEFINE " + x + "_tab DATA_" + r.d);
-        Add(adbasic, "VAR", "DIM " + x + "_tab[" + r.b + "] AS FLOAT AS FIFO");
-        Add(adbasic, "VAR", "DIM Transfert_" + x + " AS LONG");
-        Add(adbasic, "LOWINIT", "Transfert_" + x + " = " + r.s);
+        Add(code, 0, "VAR", "REM ******** Variables pour génération de : " + x);
+        Add(code, 0, "VAR", "#DEFINE " + x + "_tab DATA_" + r.d);
+        Add(code, 0, "VAR", "DIM " + x + "_tab[" + r.b + "] AS FLOAT AS FIFO");
+        Add(code, 0, "VAR", "DIM Transfert_" + x + " AS LONG");
+        Add(code, 0, "LOWINIT", "Transfert_" + x + " = " + r.s);
         for (const std::string& line :
              {"IF (Transfert_" + x + " = " + r.s + ") THEN", "   Transfert_" + x + " = 0",
               "   IF (FIFO_FULL(" + r.d + ") = 0) THEN", "      PAR_" + r.d + " = PAR_" + r.d + " + 1",
               "      FIFO_CLEAR(" + r.d + ")", std::string("   ELSE"), "      " + x + " = " + x + "_tab",
               std::string("   ENDIF"), std::string("ENDIF"), "INC(Transfert_" + x + ")"})
-            Add(adbasic, "CODE", line);
-        Add(pascal, "VAR", "     Transfert_" + x + ": INTEGER;");
-        Add(pascal, "LOWINIT", "Transfert_" + x + " := " + r.s + ";");
+            Add(code, 0, "CODE", line);
+        Add(code, 1, "VAR", "     Transfert_" + x + ": INTEGER;");
+        Add(code, 1, "LOWINIT", "Transfert_" + x + " := " + r.s + ";");
         const std::string value = r.valueType == "int" ? "trunc(Stim_" + k + ".GetValue('" + x + "'))"
                                                         : "(Stim_" + k + ".GetValue('" + x + "'))";
         for (const std::string& line :
              {"IF (Transfert_" + x + " = " + r.s + ") THEN", std::string("BEGIN"), "  Transfert_" + x + " := 0;",
               "  " + x + " := " + value + ";", std::string("END;"), "Inc(Transfert_" + x + ");"})
-            Add(pascal, "CODE", line);
+            Add(code, 1, "CODE", line);
     }
-    Add(adbasic, "CODE", "REM ******** Fin recupération données du PC (Stimuli)");
-    Add(adbasic, "CODE", "");
+    Add(code, 0, "CODE", "REM ******** Fin recupération données du PC (Stimuli)");
+    Add(code, 0, "CODE", "");
 }
 
-void AddTransferCode(TXMLFONCTIONType instance, const TInfoCanaux& info) {
-    TXMLCodeType adbasic = instance.ADBASIC();
-    Add(adbasic, "CODE", "REM ******** Début transfert données vers PC");
+void AddTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, const TInfoCanaux& info) {
+    Add(code, 0, "CODE", "REM ******** Début transfert données vers PC");
     for (TXMLBindingType output : instance.SORTIE()) {
         const std::string x = output.NOM();
         TRow r;
@@ -121,31 +119,33 @@ void AddTransferCode(TXMLFONCTIONType instance, const TInfoCanaux& info) {
         const bool element = r.isArray && x.find('[') != std::string::npos;
         const bool wholeArray = r.isArray && !element;
         const std::string y = element ? WithoutFirstBrackets(x) : x;
-        Add(adbasic, "VAR", "REM ******** Variables pour transfert de : " + x);
-        Add(adbasic, "VAR", "#DEFINE " + y + "_TAB " + "DATA_" + r.d);
-        if (wholeArray) Add(adbasic, "VAR", "DIM " + x + "_INDEX AS LONG");
-        Add(adbasic, "VAR", "DIM " + y + "_TAB[" + r.b + "] AS FLOAT AS FIFO");
-        Add(adbasic, "VAR", "DIM TRANSFERT_" + y + " AS LONG");
-        Add(adbasic, "LOWINIT", "TRANSFERT_" + y + " = " + r.s);
-        Add(adbasic, "LOWINIT", "FIFO_CLEAR(" + r.d + ")");
+        Add(code, 0, "VAR", "REM ******** Variables pour transfert de : " + x);
+        Add(code, 0, "VAR", "#DEFINE " + y + "_TAB " + "DATA_" + r.d);
+        if (wholeArray) Add(code, 0, "VAR", "DIM " + x + "_INDEX AS LONG");
+        Add(code, 0, "VAR", "DIM " + y + "_TAB[" + r.b + "] AS FLOAT AS FIFO");
+        Add(code, 0, "VAR", "DIM TRANSFERT_" + y + " AS LONG");
+        Add(code, 0, "LOWINIT", "TRANSFERT_" + y + " = " + r.s);
+        Add(code, 0, "LOWINIT", "FIFO_CLEAR(" + r.d + ")");
         for (const std::string& line :
              {"IF (TRANSFERT_" + y + " = " + r.s + ") THEN", "   TRANSFERT_" + y + " = 0",
               "   IF (FIFO_EMPTY(" + r.d + ") = 0) THEN", "      PAR_" + r.d + " = PAR_" + r.d + " + 1",
               "      FIFO_CLEAR(" + r.d + ")", std::string("   ENDIF")})
-            Add(adbasic, "CODE", line);
+            Add(code, 0, "CODE", line);
         if (wholeArray) {
-            Add(adbasic, "CODE", "   FOR " + x + "_INDEX = 1 TO " + r.arrayInfo);
-            Add(adbasic, "CODE", "       " + x + "_TAB =" + x + "[" + x + "_INDEX]");
-            Add(adbasic, "CODE", "   NEXT " + x + "_INDEX");
+            Add(code, 0, "CODE", "   FOR " + x + "_INDEX = 1 TO " + r.arrayInfo);
+            Add(code, 0, "CODE", "       " + x + "_TAB =" + x + "[" + x + "_INDEX]");
+            Add(code, 0, "CODE", "   NEXT " + x + "_INDEX");
         } else {
-            Add(adbasic, "CODE", "   " + y + "_TAB =" + x);
+            Add(code, 0, "CODE", "   " + y + "_TAB =" + x);
         }
-        Add(adbasic, "CODE", "ENDIF");
-        Add(adbasic, "CODE", "INC(TRANSFERT_" + y + ")");
+        Add(code, 0, "CODE", "ENDIF");
+        Add(code, 0, "CODE", "INC(TRANSFERT_" + y + ")");
     }
-    Add(adbasic, "CODE", "REM ******** Fin transfert données vers PC");
-    Add(adbasic, "CODE", "");
+    Add(code, 0, "CODE", "REM ******** Fin transfert données vers PC");
+    Add(code, 0, "CODE", "");
+}
 
+void ReduceTransferOptions(TXMLFONCTIONType instance) {
     for (pugi::xml_node n = instance.Node().parent(); n; n = n.parent())
         if (std::strcmp(n.name(), "ST") == 0) {
             ReduceExecutionOptions(TXMLSTType(n, instance.Document()));
@@ -153,7 +153,8 @@ void AddTransferCode(TXMLFONCTIONType instance, const TInfoCanaux& info) {
         }
 }
 
-void AddIceTransferCode(TXMLFONCTIONType instance, const TInfoCanaux& info, const TExpansionContext& context) {
+void AddIceTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, const TInfoCanaux& info,
+                        const TExpansionContext& context) {
     if (instance.PARAM().Empty()) return;
     const std::string p = instance.PARAM().Items(0).NOM();
     int q = 0;
@@ -172,30 +173,65 @@ void AddIceTransferCode(TXMLFONCTIONType instance, const TInfoCanaux& info, cons
     if (!found || !(frequency > 0)) return;
     const std::string c = IntToStr(RoundHalfEven(doc.EXPERIENCE().FEG() / frequency));
     const std::string qs = IntToStr(q);
-    TXMLCodeType adbasic = instance.ADBASIC();
-    Add(adbasic, "VAR", "REM ******** Variables pour cadence transfert vers PC Ice : ");
-    Add(adbasic, "VAR", "DIM Envoie_PC_Ice_" + p + " AS SHORT");
-    Add(adbasic, "LOWINIT", "Envoie_PC_Ice_" + p + " = " + c);
-    Add(adbasic, "CODE", "REM ******** Début transfert données vers PC Ice");
-    Add(adbasic, "CODE", "IF(Envoie_PC_Ice_" + p + " = " + c + ") THEN");
-    Add(adbasic, "CODE", "   Envoie_PC_Ice_" + p + " = 0");
+    Add(code, 0, "VAR", "REM ******** Variables pour cadence transfert vers PC Ice : ");
+    Add(code, 0, "VAR", "DIM Envoie_PC_Ice_" + p + " AS SHORT");
+    Add(code, 0, "LOWINIT", "Envoie_PC_Ice_" + p + " = " + c);
+    Add(code, 0, "CODE", "REM ******** Début transfert données vers PC Ice");
+    Add(code, 0, "CODE", "IF(Envoie_PC_Ice_" + p + " = " + c + ") THEN");
+    Add(code, 0, "CODE", "   Envoie_PC_Ice_" + p + " = 0");
     for (TXMLBindingType output : instance.SORTIE()) {
         TRow r;
         if (!FindRow(info, output.NOM(), r)) continue;
-        Add(adbasic, "CODE", "   Call_ConvIEEE754SendICE(" + p + "," + r.d + "," + output.NOM() + ")");
+        Add(code, 0, "CODE", "   Call_ConvIEEE754SendICE(" + p + "," + r.d + "," + output.NOM() + ")");
     }
     const bool gold = context.SystemType == "ADWINGOLD" || context.SystemType == "ADWINGOLD II";
     if (gold) {
-        Add(adbasic, "CODE", "   IF(write_fifo(" + qs + ",10)=0) THEN");
-        Add(adbasic, "CODE", "   IF(write_fifo(" + qs + ",13)=0) THEN");
+        Add(code, 0, "CODE", "   IF(write_fifo(" + qs + ",10)=0) THEN");
+        Add(code, 0, "CODE", "   IF(write_fifo(" + qs + ",13)=0) THEN");
     } else {
-        Add(adbasic, "CODE", "   IF(write_fifo(1," + qs + ",10)=0) THEN");
-        Add(adbasic, "CODE", "      IF(write_fifo(1," + qs + ",13)=0) THEN");
+        Add(code, 0, "CODE", "   IF(write_fifo(1," + qs + ",10)=0) THEN");
+        Add(code, 0, "CODE", "      IF(write_fifo(1," + qs + ",13)=0) THEN");
     }
-    for (const char* line : {"      ENDIF", "   ENDIF", "ENDIF"}) Add(adbasic, "CODE", line);
-    Add(adbasic, "CODE", "INC(Envoie_PC_Ice_" + p + ")");
-    Add(adbasic, "CODE", "REM ******** Fin transfert données vers PC Ice");
-    Add(adbasic, "CODE", "");
+    for (const char* line : {"      ENDIF", "   ENDIF", "ENDIF"}) Add(code, 0, "CODE", line);
+    Add(code, 0, "CODE", "INC(Envoie_PC_Ice_" + p + ")");
+    Add(code, 0, "CODE", "REM ******** Fin transfert données vers PC Ice");
+    Add(code, 0, "CODE", "");
+}
+
+}  // namespace pexaro
+
+namespace pexaro {
+
+TAnalogInputs::TAnalogInputs(TXMLROOTType root) {
+    for (TXMLEANType c : root.EAN()) inputs_.emplace(c.NOM(), c);
+}
+
+const TXMLEANType* TAnalogInputs::Find(const std::string& name) const {
+    const auto it = inputs_.find(name);
+    return it == inputs_.end() ? nullptr : &it->second;
+}
+
+bool AnalogInputLine(const TXMLFONCTIONType& instance, const TAnalogInputs& inputs, size_t& line,
+                     std::string& text) {
+    const std::string name = instance.FICHIER();
+    const bool anIn = name == "AnIn";
+    if ((!anIn && name != "AnalogWait") || instance.ENTREE().Empty()) return false;
+    const std::string input = instance.ENTREE().Items(0).NOM();
+    const TXMLEANType* c = inputs.Find(input);
+    if (c == nullptr) return false;
+    const std::string call = "Call_AnIn(" + IntToStr(c->NUMERO()) + "," + IntToStr(c->GAIN()) + "," +
+                             FloatToStr(c->AMIN()) + "," + FloatToStr(c->AMAX()) + "," + FloatToStr(c->UMIN()) + "," +
+                             FloatToStr(c->UMAX()) + ")";
+    if (anIn) {
+        line = 0;
+        text = input + " = " + call;
+        return true;
+    }
+    TXMLBindingTypeList params = instance.PARAM();
+    if (params.Count() < 2) return false;
+    line = 2;
+    text = "UNTIL (" + call + params.Items(0).NOM() + params.Items(1).NOM() + ")";
+    return true;
 }
 
 }  // namespace pexaro

@@ -17,26 +17,15 @@ std::vector<std::string> TTrialTypeFiles::SimulationFiles(int position) const {
     return {stem + ".PAS", stem + kSharedLibrarySuffix, stem + ".out"};
 }
 
-void CheckTrialTypeName(const std::string& name) {
-    const std::string prefix = "Le nom de séquence type \"" + name + "\" ne peut pas être utilisé : ";
-    if (name.empty()) throw EPexaro("Le nom de séquence type ne peut pas être vide.");
-    if (name.find('/') != std::string::npos)
-        throw EPexaro(prefix + "il sert de nom de fichier et ne doit pas contenir \"/\".");
-    if (name == "." || name == "..") throw EPexaro(prefix + "il sert de nom de fichier.");
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20) throw EPexaro(prefix + "il contient un caractère de contrôle.");
+TXMLSTType CreateTrialType(TXMLROOTType root) {
+    // The new trial type waits for its name in the box; until then it must not
+    // share one with another (a second "ST_NUM" would share its program file).
+    std::string name = "ST_NUM";
+    for (int k = 2; OtherTrialTypeNamed(root, name, -1) >= 0; ++k) name = "ST_NUM" + IntToStr(k);
+    TXMLSTType st = AppendNewTrialType(root.ST());
+    st.SetNOM(name);
+    return st;
 }
-
-bool IsPlainTrialTypeName(const std::string& name) {
-    try {
-        CheckTrialTypeName(name);
-        return true;
-    } catch (const EPexaro&) {
-        return false;
-    }
-}
-
-TXMLSTType CreateTrialType(TXMLROOTType root) { return AppendNewTrialType(root.ST()); }
 
 void RenameTrialsOfType(TXMLROOTType root, const std::string& oldName, const std::string& newName) {
     root.SESSION().RenameTrialType(oldName, newName);
@@ -46,6 +35,7 @@ void RenameTrialsOfType(TXMLROOTType root, const std::string& oldName, const std
 std::vector<std::string> CommitTrialTypeName(TXMLROOTType root, TXMLSTType trialType, const std::string& newName,
                                              const TTrialTypeFiles& files) {
     CheckTrialTypeName(newName);
+    CheckTrialTypeNameFree(root, newName, root.ST().IndexOf(trialType));
     std::vector<std::string> messages;
     const std::string oldName = trialType.NOM();
     RenameTrialsOfType(root, oldName, newName);

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "core/model/root.h"
+#include "core/model/trial_type_names.h"
 
 namespace pexaro {
 
@@ -23,13 +24,6 @@ struct TTrialTypeFiles {
     // "ST" + k + ".PAS", ".so", ".out" (k counted from 1).
     std::vector<std::string> SimulationFiles(int position) const;
 };
-
-// A name a trial type may take: it becomes a file name and a directory name, so
-// it must stay a plain name. Throws EPexaro with the reason otherwise.
-void CheckTrialTypeName(const std::string& name);
-// Only a plain name can have files: any other (from a hand-edited document) is
-// never used to build a path, so nothing outside the experiment is touched.
-bool IsPlainTrialTypeName(const std::string& name);
 
 // A new trial type at the end of the list, with its three blocks.
 TXMLSTType CreateTrialType(TXMLROOTType root);

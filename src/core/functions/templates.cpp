@@ -22,11 +22,12 @@ const std::vector<std::string>& TCodeTemplates::Section(const std::string& tag) 
     return none;
 }
 
-TCodeTemplates ReadCodeTemplates(const std::string& path, int maxLines) {
+TCodeTemplates ReadCodeTemplates(const std::string& path) {
     TCodeTemplates templates;
     if (!FileExists(path)) return templates;
     TIniFile ini(path);
     if (!ini.SectionExists("CONFIG")) return templates;
+    templates.Found = true;
     for (const TTemplateSection& s : kTemplateSections) {
         const bool enabled =
             ini.ReadBool("CONFIG", s.ConfigKey, false) || (s.ConfigKey2 && ini.ReadBool("CONFIG", s.ConfigKey2, false));
@@ -34,13 +35,19 @@ TCodeTemplates ReadCodeTemplates(const std::string& path, int maxLines) {
         std::vector<std::string>* lines = nullptr;
         for (size_t i = 0; i < 8; ++i)
             if (std::string(kCodeSections[i]) == s.Tag) lines = &templates.Sections[i];
-        for (int k = 1; maxLines <= 0 || k <= maxLines; ++k) {
+        for (int k = 1;; ++k) {
             const std::string value = ini.ReadString(s.FileSection, s.Prefix + IntToStr(k), "");
             if (value.empty()) break;
             lines->push_back(value);
         }
     }
     return templates;
+}
+
+const TCodeTemplates& TTemplateCache::Get(const std::string& path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) it = files_.emplace(path, ReadCodeTemplates(path)).first;
+    return it->second;
 }
 
 }  // namespace pexaro

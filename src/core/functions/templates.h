@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pexaro {
@@ -11,6 +12,7 @@ namespace pexaro {
 struct TCodeTemplates {
     // In the order of kCodeSections: INCLUDE, IMPORT, VAR, LOWINIT, CODE, FINISH, FCTSSP, LIBRARY.
     std::array<std::vector<std::string>, 8> Sections;
+    bool Found = false;  // the file exists and has its "CONFIG" section
     const std::vector<std::string>& Section(const std::string& tag) const;
 };
 
@@ -27,8 +29,17 @@ extern const TTemplateSection kTemplateSections[8];
 
 // Reads a template file. A missing file, or one without "CONFIG", gives no line.
 // Lines are read from prefix + "1" up to the first missing or empty key; a value
-// loses its surrounding blanks and enclosing quotes. maxLines > 0 stops a section
-// after that many lines (the "InitCanal" rule: one line per output).
-TCodeTemplates ReadCodeTemplates(const std::string& path, int maxLines = 0);
+// loses its surrounding blanks and enclosing quotes.
+TCodeTemplates ReadCodeTemplates(const std::string& path);
+
+// Template files read once for a run of many expansions (a generation, a channel
+// change), instead of once per instance.
+class TTemplateCache {
+public:
+    const TCodeTemplates& Get(const std::string& path);
+
+private:
+    std::unordered_map<std::string, TCodeTemplates> files_;
+};
 
 }  // namespace pexaro

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/base/convert.h"
+#include "core/base/error.h"
 #include "core/base/strings.h"
 
 namespace pexaro {
@@ -44,9 +45,14 @@ void Rescale(TChannel channel, const std::string& name, TGet get, TSet set, int 
 }  // namespace
 
 std::vector<TFegReport> UpdateFEG(TXMLROOTType root, const std::string& fegText) {
-    const int newFeg = Trim(fegText).empty() ? 0 : StrToInt(fegText);
     TXMLEXPERIENCEType expe = root.EXPERIENCE();
     const int oldFeg = expe.FEG();
+    // An emptied field used to set FEG to 0: every channel then lost its divisor and
+    // the generated programs divided by zero. FEG is refused below 1 Hz instead.
+    const int newFeg = Trim(fegText).empty() ? 0 : StrToInt(fegText);
+    if (newFeg < 1)
+        throw EPexaro("La fréquence d'échantillonnage globale doit être un nombre entier de hertz, au moins 1 : la "
+                      "FEG reste à " + IntToStr(oldFeg) + " Hz.");
     expe.SetFEG(newFeg);
     std::vector<TFegReport> reports;
     if (newFeg == oldFeg) return reports;

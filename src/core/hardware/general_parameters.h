@@ -17,11 +17,12 @@ struct TFegReport {
     double Frequency;
 };
 
-// Applies a new FEG typed by the user (empty means 0): every analog channel, the
+// Applies a new FEG typed by the user: every analog channel, the
 // digital frequency and every "PUR" internal channel keeps its divisor
 // k = trunc(old FEG / frequency) and takes new FEG / k. A channel with k = 0 (a
 // frequency above the old FEG, or none) keeps its frequency and is reported.
-// Throws the conversion message, with FEG unchanged, when the text is not an integer.
+// Throws the conversion message, with FEG unchanged, when the text is not an
+// integer, and a French refusal when it is empty or below 1.
 std::vector<TFegReport> UpdateFEG(TXMLROOTType root, const std::string& fegText);
 
 // The message that tells the user about the channels UpdateFEG left alone.

@@ -60,6 +60,23 @@ int TInfoCanaux::IndexOfName(const std::string& name) const {
     return -1;
 }
 
+std::vector<std::string> SamplingStepProblems(int feg, const TInfoCanaux& info) {
+    std::vector<std::string> problems;
+    if (feg < 1) {
+        problems.push_back("La fréquence d'échantillonnage globale (FEG) vaut " + IntToStr(feg) +
+                           " Hz : elle doit être d'au moins 1 Hz.");
+        return problems;
+    }
+    for (size_t i = 0; i < info.Name.size(); ++i) {
+        // An array's element rows repeat its own row.
+        if (info.IsArray[i] == "1" && EndsWith(info.Name[i], "]")) continue;
+        if (StrToIntDef(info.Divisor[i], 0) < 1)
+            problems.push_back("Le canal \"" + info.Name[i] + "\" a un pas d'échantillonnage nul : sa fréquence dépasse "
+                               "la FEG (" + IntToStr(feg) + " Hz).");
+    }
+    return problems;
+}
+
 std::vector<std::string> SerialStreamSuffixes(const std::string& device, int sensors) {
     std::vector<std::string> out;
     if (device == "Polhemus" || device == "Bird") {

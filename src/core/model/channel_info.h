@@ -30,6 +30,11 @@ public:
     int IndexOfName(const std::string& name) const;
 };
 
+// What makes a table unfit for a real-time program, in French, one message per
+// fault: FEG below 1 Hz, or a channel whose step is below one event (its frequency
+// is above FEG), on which the generated code would sample once and divide by zero.
+std::vector<std::string> SamplingStepProblems(int feg, const TInfoCanaux& info);
+
 // The data-stream suffixes of a serial device with the given number of sensors, in
 // table order ("_C1_X", ..., "_TEMPS"); empty for a device that gives no stream.
 std::vector<std::string> SerialStreamSuffixes(const std::string& device, int sensors);

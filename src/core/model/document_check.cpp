@@ -2,7 +2,9 @@
 
 #include "core/base/convert.h"
 #include "core/base/error.h"
+#include "core/model/channel_info.h"
 #include "core/model/root.h"
+#include "core/model/trial_type_names.h"
 #include "core/model/schema.h"
 #include "core/model/xml_document.h"
 
@@ -77,11 +79,25 @@ std::vector<TCheckProblem> CheckDocument(TXMLDocument& document, int nbProcess, 
         return problems;
     }
     TChecker(document, problems).Element(root.Node(), ProtocolSchema(), "");
-    if (problems.empty()) {
+    if (!problems.empty()) return problems;
+    try {
+        const TInfoCanaux info = root.BuildChannelInfo(nbProcess, numProcess);
+        for (const std::string& p : SamplingStepProblems(root.EXPERIENCE().FEG(), info))
+            problems.push_back(TCheckProblem{"Table des canaux", 0, p});
+    } catch (const EPexaro& e) {
+        problems.push_back(TCheckProblem{"Table des canaux", 0, e.what()});
+    }
+    // Names that no program can take: generation refuses them one by one, the
+    // check tells them all at once.
+    int k = 0;
+    for (TXMLSTType st : root.ST()) {
+        ++k;
+        const std::string where = "ST n°" + std::to_string(k) + " \"" + st.NOM() + "\"";
         try {
-            root.BuildChannelInfo(nbProcess, numProcess);
+            CheckTrialTypeName(st.NOM());
+            CheckTrialTypeNameFree(root, st.NOM(), k - 1);
         } catch (const EPexaro& e) {
-            problems.push_back(TCheckProblem{"Table des canaux", 0, e.what()});
+            problems.push_back(TCheckProblem{where, document.LineOf(st.Node()), e.what()});
         }
     }
     return problems;

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 
 #include "core/base/convert.h"
 #include "core/base/files.h"
+#include "core/codegen/compilation.h"
 #include "core/settings/settings.h"
 #include "gui/common/fade_in.h"
 #include "gui/common/user_dialogs.h"
@@ -77,6 +79,15 @@ TOptionsConfForm::TOptionsConfForm(TSettings& settings, QWidget* parent) : QDial
     for (const auto& s : kSystemTypes) systems << QString::fromStdString(s);
     system_ = Combo(adbasic, "SystemCB", systems);
     adForm->addRow(QStringLiteral("Système : "), system_);
+    // Said at once, not at the first failed compilation: version 4 compiles for
+    // the ADwin-Pro only.
+    mismatch_ = new QLabel(adbasic);
+    mismatch_->setObjectName(QStringLiteral("MismatchLabel"));
+    mismatch_->setWordWrap(true);
+    mismatch_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    adForm->addRow(mismatch_);
+    for (QComboBox* c : {adBasicVersion_, system_})
+        connect(c, &QComboBox::currentIndexChanged, this, &TOptionsConfForm::ShowMismatch);
     layout->addWidget(adbasic);
 
     auto* general = new QGroupBox(QStringLiteral(" Application "), this);
@@ -186,6 +197,13 @@ void TOptionsConfForm::FillFromSettings() {
     port_->setText(QString::fromStdString(s.Port));
     applyButton_->setEnabled(false);
     filling_ = false;
+    ShowMismatch();
+}
+
+void TOptionsConfForm::ShowMismatch() {
+    const std::string warning = CompilerMismatchWarning(adBasicVersion_->currentIndex() + 4, Text(system_));
+    mismatch_->setText(QString::fromStdString(warning));
+    mismatch_->setVisible(!warning.empty());
 }
 
 void TOptionsConfForm::Edited() {

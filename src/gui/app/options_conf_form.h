@@ -5,6 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +36,7 @@ private:
     QLineEdit* DirectoryRow(QFormLayout* form, const char* name, const QString& label, bool readOnly);
     void CopyToSettings(int linkAddress);
     void Edited();
+    void ShowMismatch();
 
     TSettings& settings_;
     bool filling_ = false;
@@ -52,6 +54,7 @@ private:
     QComboBox* nbProcess_;
     QComboBox* numProcess_;
     QComboBox* system_;
+    QLabel* mismatch_;
     QComboBox* levelAppli_;
     QComboBox* levelRecupGene_;
     // Kept in the dialog but not shown: these are changed in the settings file.

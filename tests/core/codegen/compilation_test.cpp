@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/model/model_fixture.h"
+#include "codegen_fixture.h"
 
 namespace pexaro {
 namespace {
@@ -38,7 +42,7 @@ TEST(CompilerCommandLineTest, SwitchesFollowTheVersionAndTheSystem) {
         s.AdbasicDir = "/opt/adbasic/";
         const std::string compiler = c.version == 4 ? "'/opt/adbasic/ADbasic'" : "'/opt/adbasic/ADbasicCompiler'";
         EXPECT_EQ(CompilerCommandLine(s, "ST1"),
-                  compiler + " /M \"/manips/essai 1/BinSources/ST1.BAS\" " + c.expected)
+                  compiler + " /M '/manips/essai 1/BinSources/ST1.BAS' " + c.expected)
             << c.system;
     }
     TGenerationSettings unknown;
@@ -48,7 +52,8 @@ TEST(CompilerCommandLineTest, SwitchesFollowTheVersionAndTheSystem) {
 }
 
 // A compiler that fails on sources holding "ERREUR" and otherwise writes the
-// process file, as the real one does.
+// process file, as the real one does; it crashes on "CRASH", fails without an
+// error file on "ECHEC" and writes nothing on "MUET", as a broken one would.
 class CompilationTest : public test::TempDirTest {
 protected:
     void SetUp() override {
@@ -68,6 +73,9 @@ protected:
                         "if grep -q ERREUR \"$src\" 2>/dev/null; then\n"
                         "  printf 'a\\tb\\r\\nligne 2\\r\\n' > \"$base.ERR\"; exit 1\n"
                         "fi\n"
+                        "grep -q CRASH \"$src\" 2>/dev/null && kill -SEGV $$\n"
+                        "grep -q ECHEC \"$src\" 2>/dev/null && { echo 'plus de mémoire' >&2; exit 3; }\n"
+                        "grep -q MUET \"$src\" 2>/dev/null && exit 0\n"
                         "[ -f \"$src\" ] && : > \"$base.TB2\"\n");
         ::chmod(compiler.c_str(), 0755);
         doc_.LoadFromBytes(MinimalDocument("<ST NOM=\"Bon\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>"
@@ -103,7 +111,9 @@ TEST_F(CompilationTest, ErrorFileLinesAreShownSplitAtTabsAndEachTrialTypeGetsIts
 TEST_F(CompilationTest, MissingSourceIsSaidAndMissingCompilerStopsEverything) {
     bool ok = true;
     const std::vector<std::string> lines = Compile({2}, ok);
+    EXPECT_FALSE(ok);
     EXPECT_EQ(lines[4], "Le fichier \"" + settings_.BinSources() + "Absent.BAS\" n'existe pas");
+    EXPECT_EQ(lines[lines.size() - 2], "   ***   Compilation KO");
     DeleteFileIfExists(settings_.AdbasicDir + "ADbasicCompiler");
     try {
         Compile({0, 1}, ok);
@@ -112,6 +122,76 @@ TEST_F(CompilationTest, MissingSourceIsSaidAndMissingCompilerStopsEverything) {
         EXPECT_STREQ(e.what(), "le fichier \"ADBasic.exe\" à exécuter n'existe pas");
     }
     EXPECT_THROW(Compile({}, ok), EPexaro);
+}
+
+// A compiler that crashes, fails without saying why, or writes no process file has
+// not compiled: each is a failure with its reason, never "Compilation OK".
+TEST_F(CompilationTest, AnAbnormalEndIsAFailureWithItsReason) {
+    struct TCase {
+        const char* Source;
+        std::vector<std::string> Said;  // between the trial type's lines and the verdict
+    };
+    const std::string process = settings_.BinSources() + "Mauvais.TB2";
+    const TCase cases[] = {
+        {"CRASH", {"   ***   Le compilateur s'est arrêté anormalement : signal 11 (erreur de segmentation).",
+                   "Segmentation fault"}},
+        {"ECHEC", {"   ***   Le compilateur s'est arrêté anormalement : code de sortie 3, sans fichier d'erreurs.",
+                   "plus de mémoire"}},
+        {"MUET", {"   ***   Le compilateur n'a pas écrit le fichier processus \"" + process + "\"."}},
+    };
+    for (const TCase& c : cases) {
+        WriteFileAtomic(settings_.BinSources() + "Mauvais.BAS", std::string(c.Source) + "\r\n");
+        bool ok = true;
+        const std::vector<std::string> lines = Compile({1}, ok);
+        EXPECT_FALSE(ok) << c.Source;
+        std::vector<std::string> expected{"COMPILATION DU CODE ADBASIC", "", "Traitement de la séquence type : \"Mauvais\"",
+                                          ""};
+        expected.insert(expected.end(), c.Said.begin(), c.Said.end());
+        for (const char* l : {"", "   ***   Compilation KO", ""}) expected.push_back(l);
+        EXPECT_EQ(lines, expected) << c.Source;
+    }
+}
+
+// Whatever a trial type's name or the experiment's directory holds, the compiler
+// gets the very source as one argument and nothing in the names runs; a name no
+// program may have is refused before anything starts.
+TEST_F(CompilationTest, HostileNamesCompileTheRightFileAndRunNothing) {
+    const std::vector<std::string> names = {"$(touch pris)", "`touch pris`", "Essai \"A\"", "avec blanc",
+                                            "x; touch pris",  "l'essai",      "contre\\oblique", "été"};
+    for (const std::string dir : {std::string("simple/"), std::string("Manip \"pilote\" $(touch pris) `x`\n;/")}) {
+        settings_.ExperimentDir = Dir() + dir;
+        ForceDirectories(settings_.BinSources());
+        std::string trialTypes;
+        std::vector<int> all;
+        for (size_t i = 0; i < names.size(); ++i) {
+            trialTypes += "<ST NOM=\"" + test::Xml(names[i]) + "\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>";
+            WriteFileAtomic(settings_.BinSources() + names[i] + ".BAS", "EVENT:\r\n");
+            all.push_back(static_cast<int>(i));
+        }
+        doc_.LoadFromBytes(MinimalDocument(trialTypes), Dir() + "doc.dcm");
+        bool ok = false;
+        const std::vector<std::string> lines = Compile(all, ok);
+        EXPECT_TRUE(ok) << dir;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "   ***   Compilation OK"), static_cast<long>(names.size()));
+        for (const std::string& name : names)
+            EXPECT_TRUE(FileExists(settings_.BinSources() + name + ".TB2")) << dir << name;
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Dir()))
+        EXPECT_NE(e.path().filename(), "pris") << e.path();
+
+    doc_.LoadFromBytes(MinimalDocument("<ST NOM=\"../evil\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>"
+                                       "<ST NOM=\"ligne&#10;suivante\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>"
+                                       "<ST NOM=\"Double\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>"
+                                       "<ST NOM=\"DOUBLE\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>"),
+                       Dir() + "doc.dcm");
+    WriteFileAtomic(Dir() + "evil.BAS", "EVENT:\r\n");
+    DeleteFileIfExists(settings_.BinSources() + "Compile.sh");
+    bool ok = true;
+    const std::vector<std::string> lines = Compile({0, 1, 2, 3}, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   ***   Compilation KO"), 4);
+    EXPECT_FALSE(FileExists(Dir() + "evil.TB2"));
+    EXPECT_FALSE(FileExists(settings_.BinSources() + "Compile.sh"));
 }
 
 TEST_F(CompilationTest, SourcesAreListedWithTheirProcessFilesAndDeletedWithThem) {

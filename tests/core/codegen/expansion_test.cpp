@@ -129,8 +129,8 @@ TEST_F(ExpandTest, MissingTemplatesLeaveNoCode) {
     }
 }
 
-// "InitCanal" gives one line per output of each section, and one when it has none;
-// any other function reads all the lines.
+// "InitCanal" gives one line per output of each section, and none without outputs
+// (one line used to remain, an unused routine); any other function reads all the lines.
 TEST_F(ExpandTest, InitCanalOneLinePerOutput) {
     const std::string text = "[CONFIG]\nVAR=1\nCODE=1\n[VAR]\nVAR1=v1\nVAR2=v2\nVAR3=v3\n"
                              "[CODE]\nC1=REM XX_NUMFCT1_XX\nC2=l2\nC3=l3\nC4=l4\n";
@@ -141,7 +141,7 @@ TEST_F(ExpandTest, InitCanalOneLinePerOutput) {
         int Outputs;
         size_t Lines;
     };
-    for (const TCase& c : {TCase{"InitCanal", 0, 1}, TCase{"InitCanal", 1, 1}, TCase{"InitCanal", 2, 2},
+    for (const TCase& c : {TCase{"InitCanal", 0, 0}, TCase{"InitCanal", 1, 1}, TCase{"InitCanal", 2, 2},
                            TCase{"InitCanal", 3, 3}, TCase{"InitCanal", 6, 4}, TCase{"Autre", 0, 4}}) {
         TLines outputs;
         for (int k = 0; k < c.Outputs; ++k) outputs.push_back("b");

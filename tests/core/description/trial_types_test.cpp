@@ -168,6 +168,38 @@ TEST_F(CommitTrialTypeNameTest, RefusedNameChangesNothing) {
     }
 }
 
+// Two trial types of one name would share their program: a name another trial
+// type has, case aside, is refused and nothing changes.
+TEST_F(CommitTrialTypeNameTest, ANameAnotherTrialTypeHasIsRefused) {
+    for (const char* name : {"Repos", "REPOS", "repos"}) {
+        SCOPED_TRACE(name);
+        try {
+            CommitTrialTypeName(Root(), perturbation_, name, Files());
+            ADD_FAILURE() << "accepted";
+        } catch (const EPexaro& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Le nom de séquence type \"" + std::string(name) +
+                          "\" est déjà pris par la séquence type \"Repos\" : chaque séquence type donne son nom à son "
+                          "programme, deux noms ne peuvent pas être identiques, même à la casse près.");
+        }
+        EXPECT_EQ(perturbation_.NOM(), "Perturbation");
+        EXPECT_EQ(TrialNames(), kDemoTrials);
+        EXPECT_TRUE(Exists("BinSources/Perturbation.BAS"));
+        EXPECT_FALSE(doc_.Modified());
+    }
+    // Its own name, in another case, is no clash.
+    EXPECT_TRUE(CommitTrialTypeName(Root(), perturbation_, "PERTURBATION", Files()).empty());
+    EXPECT_EQ(perturbation_.NOM(), "PERTURBATION");
+}
+
+// A new trial type waits for its name under one no other trial type has.
+TEST_F(CreateTrialTypeTest, ANewTrialTypeTakesAFreeName) {
+    Load(St("ST_NUM") + St("st_num2"));
+    EXPECT_EQ(CreateTrialType(Root()).NOM(), "ST_NUM3");
+    EXPECT_EQ(CreateTrialType(Root()).NOM(), "ST_NUM4");
+    EXPECT_TRUE(DuplicateTrialTypeNames(Root()).empty());
+}
+
 class DeleteTrialTypeTest : public test::DescriptionTest {
 protected:
     void LoadThree() {

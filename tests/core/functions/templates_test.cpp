@@ -10,9 +10,9 @@ namespace {
 
 class TemplatesTest : public test::TempDirTest {
 protected:
-    TCodeTemplates Read(const std::string& text, int maxLines = 0) {
+    TCodeTemplates Read(const std::string& text) {
         WriteFileAtomic(Path("F.inf"), text);
-        return ReadCodeTemplates(Path("F.inf"), maxLines);
+        return ReadCodeTemplates(Path("F.inf"));
     }
 };
 
@@ -34,16 +34,30 @@ TEST_F(TemplatesTest, SectionsAreReadWhenConfiguredUpToTheFirstMissingKey) {
     EXPECT_EQ(t.Section("FCTSSP"), (std::vector<std::string>{"SUB Rien()", "ENDSUB"}));
 }
 
-TEST_F(TemplatesTest, EmptyValueEndsASectionAndMaxLinesCutsIt) {
+TEST_F(TemplatesTest, EmptyValueEndsASection) {
     const std::string text = "[CONFIG]\nCODE=1\n[CODE]\nC1=a = 1\nC2=b = 2\nC3=\nC4=c = 3\n";
     EXPECT_EQ(Read(text).Section("CODE"), (std::vector<std::string>{"a = 1", "b = 2"}));
-    EXPECT_EQ(Read(text, 1).Section("CODE"), std::vector<std::string>{"a = 1"});
 }
 
+// A file found is told from a missing one: without it the library lacks the
+// function, and stored code must not be replaced by nothing.
 TEST_F(TemplatesTest, MissingFileOrConfigGivesNoLine) {
     EXPECT_TRUE(ReadCodeTemplates(Path("absent.inf")).Section("CODE").empty());
+    EXPECT_FALSE(ReadCodeTemplates(Path("absent.inf")).Found);
     EXPECT_TRUE(Read("[CODE]\nC1=a = 1\n").Section("CODE").empty());
+    EXPECT_FALSE(Read("[CODE]\nC1=a = 1\n").Found);
     EXPECT_TRUE(Read("[CONFIG]\nCODE=0\n[CODE]\nC1=a = 1\n").Section("CODE").empty());
+    EXPECT_TRUE(Read("[CONFIG]\nCODE=0\n[CODE]\nC1=a = 1\n").Found);
+}
+
+// Each file is read once for a run of expansions, even when it changes meanwhile.
+TEST_F(TemplatesTest, TheCacheReadsEachFileOnce) {
+    TTemplateCache cache;
+    Read("[CONFIG]\nCODE=1\n[CODE]\nC1=a = 1\n");
+    EXPECT_EQ(cache.Get(Path("F.inf")).Section("CODE"), std::vector<std::string>{"a = 1"});
+    Read("[CONFIG]\nCODE=1\n[CODE]\nC1=b = 2\n");
+    EXPECT_EQ(cache.Get(Path("F.inf")).Section("CODE"), std::vector<std::string>{"a = 1"});
+    EXPECT_FALSE(cache.Get(Path("absent.inf")).Found);
 }
 
 }  // namespace

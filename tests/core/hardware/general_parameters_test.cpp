@@ -63,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TFegCase{"2000", "142.857142857143", "285.714285714286"},
                       // 1000/600 truncates to 1; rounding would give 2.
                       TFegCase{"2000", "600", "2000"},
-                      TFegCase{"", "250", "0"}, TFegCase{"0", "250", "0"},
                       // Confirming the same FEG rescales nothing, even a channel
                       // that is not an exact divisor.
                       TFegCase{"1000", "300", "300"}));
@@ -109,19 +108,23 @@ TEST(UpdateFegTest, ChannelWithoutDivisorKeepsItsFrequencyAndIsReported) {
     EXPECT_NE(message.find("\n  NUL (0 Hz)"), std::string::npos) << message;
 }
 
-TEST(UpdateFegTest, AfterAClearedFegEveryChannelIsReportedRatherThanDividedByZero) {
-    TXMLDocument doc;
-    doc.LoadFromBytes(MinimalDocument("<EAN FE=\"250\" NOM=\"E\"/>", 1000), "d.dcm");
-    TXMLROOTType root = doc.Root();
-    EXPECT_TRUE(UpdateFEG(root, "").empty());
-    EXPECT_EQ(root.EXPERIENCE().FEG(), 0);
-    EXPECT_EQ(Attr(root.CTRLESNUM(), "FE"), "0");
-
-    const std::vector<TFegReport> reports = UpdateFEG(root, "1000");
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].Channel, "E");
-    EXPECT_EQ(root.EXPERIENCE().FEG(), 1000);
-    EXPECT_EQ(Attr(root.EAN().Items(0), "FE"), "0");
+// An emptied or zero FEG would leave every channel without a divisor and the
+// generated programs dividing by zero: it is refused and nothing changes.
+TEST(UpdateFegTest, AnEmptyOrZeroFegIsRefusedAndChangesNothing) {
+    for (const char* text : {"", "  ", "0", "-5"}) {
+        TXMLDocument doc;
+        doc.LoadFromBytes(MinimalDocument("<EAN FE=\"250\" NOM=\"E\"/>", 1000), "d.dcm");
+        const std::string before = doc.SaveToBytes();
+        try {
+            UpdateFEG(doc.Root(), text);
+            ADD_FAILURE() << "accepted \"" << text << "\"";
+        } catch (const EPexaro& e) {
+            EXPECT_EQ(std::string(e.what()), "La fréquence d'échantillonnage globale doit être un nombre entier de "
+                                             "hertz, au moins 1 : la FEG reste à 1000 Hz.");
+        }
+        EXPECT_EQ(doc.SaveToBytes(), before) << text;
+        EXPECT_FALSE(doc.Modified()) << text;
+    }
 }
 
 class UpdateFegErrorTest : public ::testing::TestWithParam<const char*> {};

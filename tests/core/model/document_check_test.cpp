@@ -34,6 +34,34 @@ TEST(DocumentCheckTest, ChannelTableIsBuiltWhenTheStructureIsSound) {
                   "Table des canaux : La fréquence du canal \"Sortie\" (0) doit être strictement positive."}));
 }
 
+// What generation would refuse is told by the check too, every case at once.
+TEST(DocumentCheckTest, ProgramsThatCannotBeGeneratedAreReported) {
+    const std::string st = " FULLSCREEN=\"0\" STATUSBAR=\"1\"/>";
+    TXMLDocument doc;
+    doc.LoadFromBytes(test::MinimalDocument("<EAN TAILLETAMPON=\"1000\" NOM=\"Vite\" FE=\"5000\" UNITE=\"V\" "
+                                            "GAIN=\"1\" NUMERO=\"1\" AMIN=\"-10\" AMAX=\"10\" UMIN=\"-10\" "
+                                            "UMAX=\"10\"/>\n<ST NOM=\"Essai\"" + st + "\n<ST NOM=\"a/b\"" + st +
+                                            "\n<ST NOM=\"ESSAI\"" + st),
+                      "d.dcm");
+    std::vector<std::string> out;
+    for (const auto& p : CheckDocument(doc, 1, 1)) out.push_back(FormatProblem(p));
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], "Table des canaux : Le canal \"Vite\" a un pas d'échantillonnage nul : sa fréquence dépasse la FEG "
+                      "(1000 Hz).");
+    EXPECT_EQ(out[1].substr(0, out[1].find(':')), "ST n°1 \"Essai\" (ligne 4) ");
+    EXPECT_NE(out[1].find("déjà pris par la séquence type \"ESSAI\""), std::string::npos) << out[1];
+    EXPECT_NE(out[2].find("ST n°2 \"a/b\" (ligne 5) : Le nom de séquence type \"a/b\" ne peut pas être utilisé"),
+              std::string::npos)
+        << out[2];
+    EXPECT_NE(out[3].find("ST n°3 \"ESSAI\" (ligne 6) :"), std::string::npos) << out[3];
+
+    TXMLDocument zero;
+    zero.LoadFromBytes(test::MinimalDocument("", 0), "z.dcm");
+    const auto problems = CheckDocument(zero, 1, 1);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Message, "La fréquence d'échantillonnage globale (FEG) vaut 0 Hz : elle doit être d'au moins 1 Hz.");
+}
+
 TEST(DocumentCheckTest, MissingRootChildren) {
     TXMLDocument doc;
     doc.LoadFromBytes("<?xml version=\"1.0\"?>\n<ROOT>\n<EXPERIENCE FEG=\"1\"/>\n</ROOT>\n", "d.dcm");
