@@ -74,7 +74,7 @@ TGenerationSettings TGenerationSettings::From(const TSettings& s) {
 }
 
 std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
-                                              const TMessageSink& messages) {
+                                              const TMessageSink& messages, std::vector<TLineOrigin>* origins) {
     TXMLSTType st = root.ST().Items(trialType);
     const TInfoCanaux info = root.BuildChannelInfo(settings.NbProcess, settings.NumProcess);
     const std::vector<std::string> sampling = SamplingStepProblems(root.EXPERIENCE().FEG(), info);
@@ -136,20 +136,18 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
     for (TXMLBLOCType block : st.BLOC()) {
         Message(messages, "   Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail);
         WalkBlock(l, block, 0, TWalkContext{inputs, messages});
+        l.ClearOrigin();
         l.Event.push_back("");
     }
 
-    l.Finish.insert(l.Finish.begin(), {"INC(index)", "", "FINISH :"});
+    l.Finish.prepend({"INC(index)", "", "FINISH :"});
     l.Declare("DIM TERMINER_SEQUENCE_TYPE AS LONG");
     l.Declare("");
     l.LowInit.push_back("TERMINER_SEQUENCE_TYPE = 0");
     l.LowInit.push_back("");
     for (const char* line : {"IF (TERMINER_SEQUENCE_TYPE=1) THEN", "    END", "ENDIF", ""}) l.Output.push_back(line);
 
-    std::vector<std::string> lines = Header(settings.AdbasicVersion, settings.NumProcess);
-    std::vector<std::string> body = l.Joined();
-    lines.insert(lines.end(), std::make_move_iterator(body.begin()), std::make_move_iterator(body.end()));
-    return lines;
+    return l.TakeJoined(Header(settings.AdbasicVersion, settings.NumProcess), origins);
 }
 
 void CheckProgramName(TXMLROOTType root, int trialType) {

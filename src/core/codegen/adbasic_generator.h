@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/codegen/messages.h"
+#include "core/codegen/program_lists.h"
 #include "core/model/root.h"
 
 namespace pexaro {
@@ -31,8 +32,10 @@ struct TGenerationSettings {
 // templates and the channel table of the current settings (process slot, channels),
 // so that the program never carries data numbers of an earlier configuration.
 // Refuses (French message) a document whose FEG or channel steps are below one.
+// With `origins`, gives the block and instance each line comes from.
 std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
-                                              const TMessageSink& messages);
+                                              const TMessageSink& messages,
+                                              std::vector<TLineOrigin>* origins = nullptr);
 
 // The name check of every step that makes a file name of a trial type: a plain
 // name that no other trial type has. Throws the French reason otherwise.

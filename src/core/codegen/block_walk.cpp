@@ -30,9 +30,7 @@ void Gather(pugi::xml_node code, TSectionLines& sections) {
     }
 }
 
-void Append(std::vector<std::string>& list, const std::vector<const char*>& lines) {
-    list.insert(list.end(), lines.begin(), lines.end());
-}
+void Append(TLineList& list, const std::vector<const char*>& lines) { list.append(lines.begin(), lines.end()); }
 
 void RewriteAnalogInputLine(TXMLFONCTIONType f, const TAnalogInputs& inputs) {
     size_t line = 0;
@@ -54,10 +52,11 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
     const std::string genre = block.GENRE();
     const bool debut = genre == "DEBUT";
     const bool fin = genre == "FIN";
+    l.SetOrigin(block.Node());
     if (debut)
         l.LowInit.push_back(block.ADBASICCODE1());
     else if (fin)
-        l.Finish.insert(l.Finish.begin(), block.ADBASICCODE1());
+        l.Finish.insert(0, block.ADBASICCODE1());
     else
         l.Event.push_back(indent + block.ADBASICCODE1());
     const std::string codeIndent = genre == "NORMAL" ? indent : indent + "   ";
@@ -70,6 +69,7 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
                 {indent + "        Traitement de la fonction : " + f.TITRE() + " - " + f.GENRE() + " - " + fichier,
                  TMessageStyle::Detail});
         RewriteAnalogInputLine(f, context.Inputs);
+        l.SetOrigin(block.Node(), f.Node());
         Gather(f.ADBASIC().Node(), s);
         for (const char* line : s[kInclude]) l.AddInclude(line);
         Append(l.Imports, s[kImport]);
@@ -96,6 +96,7 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
             context.Messages({indent + "        Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail});
         WalkBlock(l, nested, depth + 1, context);
     }
+    l.SetOrigin(block.Node());
     if (!debut && !fin) l.Event.push_back(indent + block.ADBASICCODE2());
 }
 

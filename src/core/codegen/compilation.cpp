@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "core/base/convert.h"
 #include "core/base/error.h"
@@ -68,12 +70,88 @@ std::string AbnormalEnd(const TCompilerRun& run, const std::string& processFile)
     return std::string();
 }
 
-void ShowErrorFile(const std::string& errors, const TMessageSink& messages) {
+// Where each line of a trial type's program on disk comes from: the program is
+// generated again, on a copy of what it reads so that the document stays as it
+// is. Nothing is known when the file is no longer that program (edited by hand,
+// or generated under other settings).
+class TSourceOrigins {
+public:
+    TSourceOrigins(TXMLROOTType root, int trialType, const TGenerationSettings& settings, const std::string& source) {
+        // The subjects and the other trial types, often most of a document, are
+        // left out of the copy: generation does not read them.
+        pugi::xml_node copyRoot = copy_.append_child("ROOT");
+        for (pugi::xml_node child = root.Node().first_child(); child; child = child.next_sibling()) {
+            const std::string tag = child.name();
+            if (tag != "ST" && tag != "SESSION" && tag != "SUJET") copyRoot.append_copy(child);
+        }
+        copyRoot.append_copy(root.ST().Items(trialType).Node());
+        TGenerationSettings unchanged = settings;
+        unchanged.TemplateDir.clear();
+        try {
+            const std::vector<std::string> lines =
+                GenerateProgramLines(TXMLROOTType(copy_.document_element(), nullptr), 0, unchanged, nullptr, &origins_);
+            std::vector<std::string> onDisk;
+            for (const std::string& line : SplitLines(ReadFileBytes(source))) onDisk.push_back(Cp1252ToUtf8(line));
+            if (onDisk != lines) origins_.clear();
+        } catch (const EPexaro&) {
+            origins_.clear();
+        }
+    }
+
+    // "bloc \"…\"" with its instance, for a 1-based line; "" when unknown.
+    std::string Of(int line) const {
+        if (line < 1 || static_cast<size_t>(line) > origins_.size()) return std::string();
+        const TLineOrigin& o = origins_[static_cast<size_t>(line - 1)];
+        if (!o.Block) return std::string();
+        std::string text = "bloc \"" + std::string(o.Block.attribute("NOM").value()) + "\"";
+        if (o.Function)
+            text += ", fonction \"" + std::string(o.Function.attribute("TITRE").value()) + "\" (" +
+                    o.Function.attribute("FICHIER").value() + ")";
+        return text;
+    }
+
+private:
+    pugi::xml_document copy_;
+    std::vector<TLineOrigin> origins_;
+};
+
+// A line of the error file: the file, then "ligne N" with the block and instance
+// the line comes from when it is the trial type's program, the offending text and
+// the message, each on its own line.
+std::vector<std::string> ErrorLines(const std::string& line, const std::string& source,
+                                    const std::function<const TSourceOrigins&()>& origins) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    int number = 0;
+    if (fields.size() >= 2 && TryStrToInt(fields[1], number)) {
+        fields[1] = "ligne " + fields[1];
+        if (SameTextAscii(ExtractFileName(fields[0]), ExtractFileName(source))) {
+            const std::string where = origins().Of(number);
+            if (!where.empty()) fields[1] += ", " + where;
+        }
+    }
+    std::vector<std::string> out;
+    for (const std::string& field : fields)
+        for (const std::string& part : SplitLines(field)) out.push_back(part);
+    return out;
+}
+
+void ShowErrorFile(const std::string& errors, TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                   const TMessageSink& messages) {
     Message(messages, "   ***   Une ou des erreurs lors de la compilation avec les messages suivants :",
             TMessageStyle::Failure);
     Message(messages, "");
+    const std::string source = settings.BinSources() + root.ST().Items(trialType).NOM() + ".BAS";
+    std::unique_ptr<TSourceOrigins> origins;
+    const auto lazyOrigins = [&]() -> const TSourceOrigins& {
+        if (!origins) origins = std::make_unique<TSourceOrigins>(root, trialType, settings, source);
+        return *origins;
+    };
     for (const std::string& line : SplitLines(ReadFileBytes(errors)))
-        for (const std::string& part : SplitLines(ReplaceAll(Cp1252ToUtf8(line), "\t", "\n")))
+        for (const std::string& part : ErrorLines(Cp1252ToUtf8(line), source, lazyOrigins))
             Message(messages, part, TMessageStyle::FailureLine);
 }
 
@@ -163,7 +241,7 @@ bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, co
         const std::string errors = settings.BinSources() + name + ".ERR";
         const std::string failure = AbnormalEnd(run, settings.BinSources() + name + ProcessExtension(settings));
         if (FileExists(errors)) {
-            ShowErrorFile(errors, messages);
+            ShowErrorFile(errors, root, index, settings, messages);
         } else if (!failure.empty()) {
             Message(messages, failure, TMessageStyle::Failure);
             ShowOutputEnd(run.Output, messages);

@@ -1,7 +1,10 @@
 #include "core/description/blocks.h"
 
+#include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/strings.h"
 #include "core/model/block_texts.h"
+#include "core/model/channel_info.h"
 #include "core/model/xml_document.h"
 
 namespace pexaro {
@@ -79,6 +82,63 @@ std::vector<std::string> DeleteBlock(TXMLBLOCType block) {
         deleted.push_back(file);
     }
     return deleted;
+}
+
+namespace {
+
+// A number as ADbasic writes it: optional sign, digits, an optional decimal point
+// with digits, an optional exponent. A comma is no decimal separator there.
+bool IsAdbasicNumber(const std::string& text) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > start;
+    };
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool any = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+void CheckFilled(const std::string& value, const std::string& what) {
+    if (Trim(value).empty()) throw EPexaro(what + " est vide : le programme ne pourrait pas être compilé.");
+}
+
+}  // namespace
+
+void CheckBlockDefinition(const TInfoCanaux& info, const std::string& genre, const std::string& p1,
+                          const std::string& p2, const std::string& p3) {
+    if (genre == "FOR") {
+        CheckFilled(p1, "La variable de la boucle FOR");
+        CheckFilled(p2, "La valeur de départ de la boucle FOR (\"allant de\")");
+        CheckFilled(p3, "La valeur de fin de la boucle FOR (\"à\")");
+        const int row = info.IndexOfName(Trim(p1));
+        if (row < 0 || info.ValueType[static_cast<size_t>(row)] != "int" || info.IsArray[static_cast<size_t>(row)] == "1")
+            throw EPexaro("La variable de la boucle FOR doit être un canal entier (entrée ou sortie numérique, canal "
+                          "interne ou paramètre au format Entier) : \"" + p1 + "\" n'en est pas un.");
+        const std::pair<const char*, const std::string*> bounds[] = {{"de départ", &p2}, {"de fin", &p3}};
+        for (const auto& bound : bounds) {
+            const std::string value = Trim(*bound.second);
+            if (!IsAdbasicNumber(value) && info.IndexOfName(value) < 0)
+                throw EPexaro(std::string("La valeur ") + bound.first + " de la boucle FOR (\"" + *bound.second +
+                              "\") doit être un nombre (avec un point décimal) ou le nom d'un canal.");
+        }
+    } else if (genre == "DO" || genre == "IF") {
+        const std::string kind = genre == "DO" ? "de la boucle DO" : "de la condition IF";
+        CheckFilled(p1, "La valeur testée " + kind);
+        CheckFilled(p2, "L'opérateur " + kind);
+        CheckFilled(p3, "La valeur comparée " + kind);
+    }
 }
 
 void DefineBlock(TXMLBLOCType block, const std::string& genre, const std::string& p1, const std::string& p2,

@@ -9,6 +9,8 @@
 
 namespace pexaro {
 
+class TInfoCanaux;
+
 // The bound blocks open and close every trial type and are never redefined,
 // deleted or given nested blocks.
 bool IsBoundBlock(const TXMLBLOCType& block);
@@ -25,6 +27,15 @@ TXMLBLOCType IncludeBlock(TXMLBLOCType current);
 std::vector<std::string> DeleteBlock(TXMLBLOCType block);
 // Whether a Stimulus of the document (the one holding anyNode) uses that file.
 bool StimulusFileInUse(pugi::xml_node anyNode, TXMLDocument* document, const std::string& path);
+
+// What a block definition must hold for its program to compile, checked against
+// the channel table before anything is written: no empty parameter; a FOR counter
+// that is an integer channel (not an array); FOR bounds that are numbers or
+// channels. The operand and compared value of DO and IF stay free text, since they
+// may name a generated variable such as "Nouveau_" + channel. Throws the French
+// reason.
+void CheckBlockDefinition(const TInfoCanaux& info, const std::string& genre, const std::string& p1,
+                          const std::string& p2, const std::string& p3);
 
 // Sets a block's kind and parameters (NORMAL takes none) and rebuilds its texts.
 void DefineBlock(TXMLBLOCType block, const std::string& genre, const std::string& p1, const std::string& p2,

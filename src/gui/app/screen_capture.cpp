@@ -126,9 +126,7 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
         Save(tools, directory, QStringLiteral("3b-menu-outils"));
         tools->hide();
         if (!descript->CurrentBlock().IsNull()) {
-            QStringList channels;
-            for (const auto& n : form.Workspace().Root().BuildChannelInfo(1, 1).Name) channels << QString::fromStdString(n);
-            descript->DefinitionForm()->Prepare(descript->CurrentBlock(), channels);
+            descript->DefinitionForm()->Prepare(descript->CurrentBlock(), form.Workspace().Root().BuildChannelInfo(1, 1));
             descript->DefinitionForm()->show();
             Save(descript->DefinitionForm(), directory, QStringLiteral("3c-dialogue-definition-bloc"));
             descript->DefinitionForm()->hide();

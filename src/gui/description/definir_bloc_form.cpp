@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/description/blocks.h"
+#include "gui/common/user_dialogs.h"
+
 namespace pexaro::gui {
 
 namespace {
@@ -100,7 +103,21 @@ void TDefinirBlocForm::ShowKind(int index) {
     adjustSize();
 }
 
-void TDefinirBlocForm::Prepare(const TXMLBLOCType& block, const QStringList& channels) {
+void TDefinirBlocForm::done(int result) {
+    if (result == QDialog::Accepted) {
+        const bool valid = Guarded(this, [this] {
+            CheckBlockDefinition(info_, Genre().toStdString(), Param1().toStdString(), Param2().toStdString(),
+                                 Param3().toStdString());
+        });
+        if (!valid) return;
+    }
+    QDialog::done(result);
+}
+
+void TDefinirBlocForm::Prepare(const TXMLBLOCType& block, const TInfoCanaux& info) {
+    info_ = info;
+    QStringList channels;
+    for (const std::string& name : info.Name) channels << QString::fromStdString(name);
     for (QComboBox* c : {forOperand_, doOperand_, ifOperand_}) {
         c->clear();
         c->addItems(channels);

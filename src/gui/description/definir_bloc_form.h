@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "core/model/channel_info.h"
 #include "core/model/root.h"
 
 class QComboBox;
@@ -17,8 +18,10 @@ public:
     explicit TDefinirBlocForm(QWidget* parent = nullptr);
 
     // Shows the block's kind and parameters; the operand lists offer the channels
-    // (in the order of the channel table) and, for IF, "temps".
-    void Prepare(const TXMLBLOCType& block, const QStringList& channels);
+    // (in the order of the channel table) and, for IF, "temps". OK checks the
+    // definition against that table and keeps the dialog open on a refusal.
+    void Prepare(const TXMLBLOCType& block, const TInfoCanaux& info);
+    void done(int result) override;
     // The chosen kind ("NORMAL", "FOR", "DO", "IF") and parameters, as typed.
     QString Genre() const;
     QString Param1() const;
@@ -30,6 +33,7 @@ public:
 private:
     void ShowKind(int index);
 
+    TInfoCanaux info_;
     QComboBox* kind_;
     QGroupBox* forGroup_;
     QGroupBox* doGroup_;

@@ -586,13 +586,12 @@ void TDescriptFrame::ScrollFunctions(int units) {
 
 void TDescriptFrame::DefineBlock() {
     if (block_.IsNull() || IsBoundBlock(block_)) return;
-    QStringList channels;
+    TInfoCanaux info;
     Guarded(this, [&] {
         const TSettings& s = Workspace().Settings();
-        for (const auto& name : Workspace().Root().BuildChannelInfo(s.NbProcess, s.NumProcess).Name)
-            channels << Q(name);
+        info = Workspace().Root().BuildChannelInfo(s.NbProcess, s.NumProcess);
     });
-    definitionForm_->Prepare(block_, channels);
+    definitionForm_->Prepare(block_, info);
     if (definitionForm_->exec() == QDialog::Accepted)
         Guarded(this, [this] {
             pexaro::DefineBlock(block_, definitionForm_->Genre().toStdString(), definitionForm_->Param1().toStdString(),

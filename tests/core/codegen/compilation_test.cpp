@@ -8,6 +8,8 @@
 
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/strings.h"
+#include "core/codegen/adbasic_generator.h"
 #include "core/model/model_fixture.h"
 #include "codegen_fixture.h"
 
@@ -76,6 +78,11 @@ protected:
                         "grep -q CRASH \"$src\" 2>/dev/null && kill -SEGV $$\n"
                         "grep -q ECHEC \"$src\" 2>/dev/null && { echo 'plus de mémoire' >&2; exit 3; }\n"
                         "grep -q MUET \"$src\" 2>/dev/null && exit 0\n"
+                        "n=$(grep -n FAUTE \"$src\" | head -n 1 | cut -d: -f1)\n"
+                        "if [ -n \"$n\" ]; then\n"
+                        "  printf '%s\\t%s\\tFAUTE = 1\\tVariable inconnue : FAUTE\\r\\n' \"$src\" \"$n\" > \"$base.ERR\"\n"
+                        "  printf '/inc/LIB.INC\\t%s\\tx\\tailleurs\\r\\n' \"$n\" >> \"$base.ERR\"; exit 1\n"
+                        "fi\n"
                         "[ -f \"$src\" ] && : > \"$base.TB2\"\n");
         ::chmod(compiler.c_str(), 0755);
         doc_.LoadFromBytes(MinimalDocument("<ST NOM=\"Bon\" FULLSCREEN=\"0\" STATUSBAR=\"1\"/>"
@@ -150,6 +157,35 @@ TEST_F(CompilationTest, AnAbnormalEndIsAFailureWithItsReason) {
         for (const char* l : {"", "   ***   Compilation KO", ""}) expected.push_back(l);
         EXPECT_EQ(lines, expected) << c.Source;
     }
+}
+
+// A compiler error in the trial type's program is placed at its line, in the block
+// and instance it comes from; in an include file, or once the program was edited
+// by hand, only at its line.
+TEST_F(CompilationTest, AnErrorIsPlacedInItsBlockAndInstance) {
+    const std::string faulty =
+        test::Instance({"Seuil", "Test du seuil", "T", {}, {}, {}, test::Code("CODE", {"FAUTE = 1"})});
+    doc_.LoadFromBytes(test::Document(test::TrialType("Essai", "", "", "",
+                                                      test::Block("IF", "IF (1=1) THEN", "ENDIF", faulty))),
+                       Dir() + "doc.dcm");
+    // Blocks are named by their label.
+    doc_.Root().ST().Items(0).BLOC().Items(2).SetNOM("Si 1 est = à 1");
+    GenerateTrialTypes(doc_.Root(), {0}, settings_, nullptr);
+    const std::string source = settings_.BinSources() + "Essai.BAS";
+    const std::vector<std::string> program = SplitLines(ReadFileBytes(source));
+    const int line = static_cast<int>(std::find(program.begin(), program.end(), "   FAUTE = 1") - program.begin()) + 1;
+    ASSERT_LE(line, static_cast<int>(program.size()));
+    bool ok = true;
+    std::vector<std::string> lines = Compile({0}, ok);
+    EXPECT_FALSE(ok);
+    const std::vector<std::string> expected{
+        source, "ligne " + std::to_string(line) + ", bloc \"Si 1 est = à 1\", fonction \"Test du seuil\" (Seuil)",
+        "FAUTE = 1", "Variable inconnue : FAUTE", "/inc/LIB.INC", "ligne " + std::to_string(line), "x", "ailleurs"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.begin() + 14), expected);
+
+    WriteFileAtomic(source, "REM à la main\r\n" + ReadFileBytes(source));
+    lines = Compile({0}, ok);
+    EXPECT_EQ(lines[7], "ligne " + std::to_string(line + 1));
 }
 
 // Whatever a trial type's name or the experiment's directory holds, the compiler

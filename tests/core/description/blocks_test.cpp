@@ -5,6 +5,7 @@
 #include "core/base/error.h"
 #include "core/description/instances.h"
 #include "core/model/block_texts.h"
+#include "core/model/channel_info.h"
 #include "description_fixture.h"
 
 namespace pexaro {
@@ -112,6 +113,51 @@ TEST_F(BlockTest, DefinitionSetsKindParametersAndTexts) {
         EXPECT_EQ(b.DELPHICODE1(), c.texts.DELPHICODE1);
         EXPECT_EQ(b.DELPHICODE2(), c.texts.DELPHICODE2);
         EXPECT_EQ(b.BLOC().Count() + b.FONCTION().Count(), content);
+    }
+}
+
+// What the definition dialog lets through must compile: the table of a document
+// with an integer and a real internal channel, an integer array and a digital input.
+TEST(BlockDefinitionCheckTest, RefusesWhatCannotCompile) {
+    TInfoCanaux info;
+    for (const char* name : {"Compteur", "Reel", "Tab", "Tab[1]", "Bouton"}) info.Name.push_back(name);
+    info.ValueType = {"int", "float", "int", "int", "int"};
+    info.IsArray = {"0", "0", "1", "1", "0"};
+    struct TCase {
+        const char *genre, *p1, *p2, *p3;
+        const char* refusal;  // the start of the message, or null when accepted
+    };
+    const TCase cases[] = {
+        {"FOR", "Compteur", "1", "10", nullptr},
+        {"FOR", " Bouton ", "-2", "1.5e2", nullptr},
+        {"FOR", "Compteur", "Reel", "Tab[1]", nullptr},
+        {"FOR", "", "1", "10", "La variable de la boucle FOR est vide"},
+        {"FOR", "Compteur", "", "10", "La valeur de départ de la boucle FOR (\"allant de\") est vide"},
+        {"FOR", "Compteur", "1", "  ", "La valeur de fin de la boucle FOR (\"à\") est vide"},
+        {"FOR", "Reel", "1", "10", "La variable de la boucle FOR doit être un canal entier"},
+        {"FOR", "i", "1", "10", "La variable de la boucle FOR doit être un canal entier"},
+        {"FOR", "Tab", "1", "10", "La variable de la boucle FOR doit être un canal entier"},
+        {"FOR", "Tab[1]", "1", "10", "La variable de la boucle FOR doit être un canal entier"},
+        {"FOR", "Compteur", "1,5", "10", "La valeur de départ de la boucle FOR (\"1,5\") doit être un nombre"},
+        {"FOR", "Compteur", "1", "N+1", "La valeur de fin de la boucle FOR (\"N+1\") doit être un nombre"},
+        {"FOR", "Compteur", "1", ".", "La valeur de fin de la boucle FOR (\".\") doit être un nombre"},
+        {"FOR", "Compteur", "1", "1e", "La valeur de fin de la boucle FOR (\"1e\") doit être un nombre"},
+        {"IF", "Nouveau_Force", "=", "1", nullptr},
+        {"IF", "temps", ">", "Reel", nullptr},
+        {"IF", "", ">", "1", "La valeur testée de la condition IF est vide"},
+        {"IF", "Reel", ">", "", "La valeur comparée de la condition IF est vide"},
+        {"DO", "Reel", "", "1", "L'opérateur de la boucle DO est vide"},
+        {"NORMAL", "", "", "", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.genre) + " " + c.p1 + " " + c.p2 + " " + c.p3);
+        try {
+            CheckBlockDefinition(info, c.genre, c.p1, c.p2, c.p3);
+            EXPECT_EQ(c.refusal, nullptr);
+        } catch (const EPexaro& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.refusal, 0), 0u) << e.what();
+        }
     }
 }
 

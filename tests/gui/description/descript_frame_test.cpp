@@ -76,27 +76,41 @@ TEST_F(DescriptFrameTest, CreateNameDefineAndDeleteThroughTheWidgets) {
     EXPECT_EQ(frame_->TrialTypeBox()->itemText(2), "Saisie");
     EXPECT_EQ(frame_->NameLabel()->text(), "[ Saisie ]");
 
-    // Define the NORMAL block as a FOR loop through the dialog.
+    // Define the NORMAL block as a FOR loop through the dialog. What cannot compile
+    // (an empty bound, a real counter) is refused and the dialog stays open.
     SelectNode("BLOC - NORMAL");
-    QTimer::singleShot(0, frame_.get(), [this] {
+    bool stayedOpen = false;
+    QTimer::singleShot(0, frame_.get(), [this, &stayedOpen] {
         TDefinirBlocForm* form = frame_->DefinitionForm();
         form->KindCombo()->setCurrentIndex(1);
-        form->findChild<QComboBox*>("PourComboBox")->setEditText("i");
+        form->findChild<QComboBox*>("PourComboBox")->setEditText("Seuil");
         form->findChild<QLineEdit*>("AllantDeEdit")->setText("1");
+        form->findChild<QLineEdit*>("ForAEdit")->setText("10");
+        form->accept();
+        stayedOpen = form->isVisible();
+        form->findChild<QComboBox*>("PourComboBox")->setEditText("Compteur");
+        form->findChild<QLineEdit*>("ForAEdit")->clear();
+        form->accept();
+        stayedOpen = stayedOpen && form->isVisible();
         form->findChild<QLineEdit*>("ForAEdit")->setText("10");
         form->accept();
     });
     frame_->DefineBlock();
-    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour i allant de 1 à 10", "BLOC - FIN"}));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(dialogs_.errors.size(), 2);
+    EXPECT_TRUE(dialogs_.errors[0].contains("doit être un canal entier")) << dialogs_.errors[0].toStdString();
+    EXPECT_TRUE(dialogs_.errors[1].contains("La valeur de fin de la boucle FOR")) << dialogs_.errors[1].toStdString();
+    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour Compteur allant de 1 à 10", "BLOC - FIN"}));
     TXMLBLOCType block = Root().ST().Items(2).BLOC().Items(1);
-    EXPECT_EQ(block.ADBASICCODE1(), "FOR i = 1 TO 10");
-    EXPECT_EQ(block.ADBASICCODE2(), "NEXT i");
+    EXPECT_EQ(block.ADBASICCODE1(), "FOR Compteur = 1 TO 10");
+    EXPECT_EQ(block.ADBASICCODE2(), "NEXT Compteur");
 
     // The only block between the bound ones cannot go; a fourth one makes it possible.
     EXPECT_FALSE(Enabled("SuppBlocAction"));
     frame_->InsertBlockAfter();
-    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour i allant de 1 à 10", "BLOC - NORMAL", "BLOC - FIN"}));
-    SelectNode("Pour i allant de 1 à 10");
+    EXPECT_EQ(TreeTexts(),
+              (QStringList{"BLOC - DEBUT", "Pour Compteur allant de 1 à 10", "BLOC - NORMAL", "BLOC - FIN"}));
+    SelectNode("Pour Compteur allant de 1 à 10");
     EXPECT_TRUE(Enabled("SuppBlocAction"));
     dialogs_.answers.push_back(QMessageBox::Yes);
     frame_->DeleteBlock();
@@ -119,6 +133,11 @@ TEST_F(DescriptFrameTest, RenamingFollowsTheTrialsAndRefusesFileUnsafeNames) {
     EXPECT_FALSE(frame_->CommitName());
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(dialogs_.errors[0].contains("ne doit pas contenir \"/\""));
+    EXPECT_TRUE(frame_->NamingMode());
+    frame_->TrialTypeBox()->setEditText("PERTURBATION");
+    EXPECT_FALSE(frame_->CommitName());
+    ASSERT_EQ(dialogs_.errors.size(), 2);
+    EXPECT_TRUE(dialogs_.errors[1].contains("est déjà pris par la séquence type \"Perturbation\""));
     EXPECT_TRUE(frame_->NamingMode());
     frame_->TrialTypeBox()->setEditText("Calme");
     EXPECT_TRUE(frame_->CommitName());

@@ -70,8 +70,8 @@ TEST_F(ExecFrameTest, GenerationThenCompilationShowTheirMessagesAndTheFiles) {
     frame_->findChild<QPushButton*>("CompSpeedButton")->click();
     const QString text = Messages();
     EXPECT_TRUE(text.contains("COMPILATION DU CODE ADBASIC"));
-    // The error file's fields each on a line, then the verdicts.
-    EXPECT_TRUE(text.contains("f\n12\nIF ()\nCondition vide\n\n   ***   Compilation KO")) << text.toStdString();
+    // The error file's fields each on a line, the line number said as such, then the verdicts.
+    EXPECT_TRUE(text.contains("f\nligne 12\nIF ()\nCondition vide\n\n   ***   Compilation KO")) << text.toStdString();
     EXPECT_TRUE(text.contains("   ***   Compilation OK"));
     files = Files();
     files.sort();
