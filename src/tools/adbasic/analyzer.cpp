@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,17 +34,6 @@ int NumberedName(const std::string& name, const char* prefix) {
     return n == 0 ? -1 : n;
 }
 
-std::string RealText(double v) {
-    char buffer[40];
-    for (int precision = 15; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, v);
-        if (std::strtod(buffer, nullptr) == v) break;
-    }
-    std::string s = buffer;
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
-
 std::string TypeOfDim(const std::string& t) {
     if (t == "INTEGER") return "LONG";
     if (t == "FLOAT32" || t == "FLOAT64") return "FLOAT";
@@ -64,32 +52,44 @@ struct TConst {
     double Value = 0;
 };
 
-std::optional<TConst> ConstValue(const TExpr& e) {
+// LONG arithmetic wraps at 32 bits, on the ADwin processor as here.
+long long Wrap(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The value of a constant expression; none when it names anything. Operand
+// chains are folded in a loop and nesting is bounded by the parser.
+std::optional<TConst> ConstValue(const TProgram& program, const TExpr& e) {
     switch (e.Kind) {
         case TExprKind::Integer: return TConst{false, e.Int, static_cast<double>(e.Int)};
         case TExprKind::Real: return TConst{true, 0, e.Real};
         case TExprKind::Unary: {
-            if (e.Text != "-") return std::nullopt;
-            auto v = ConstValue(*e.Args[0]);
+            if (e.Op != TOperator::Neg) return std::nullopt;
+            auto v = ConstValue(program, program.OperandOf(e, 0));
             if (!v) return std::nullopt;
-            return TConst{v->Real, -v->Int, -v->Value};
+            return TConst{v->Real, Wrap(-v->Int), -v->Value};
         }
         case TExprKind::Binary: {
-            auto a = ConstValue(*e.Args[0]);
-            auto b = ConstValue(*e.Args[1]);
-            if (!a || !b) return std::nullopt;
-            const bool real = a->Real || b->Real;
-            if (e.Text == "+") return TConst{real, a->Int + b->Int, a->Value + b->Value};
-            if (e.Text == "-") return TConst{real, a->Int - b->Int, a->Value - b->Value};
-            if (e.Text == "*") return TConst{real, a->Int * b->Int, a->Value * b->Value};
-            if (e.Text == "/") {
-                if (b->Value == 0) return std::nullopt;
-                // "/" is a real division (temps = INDEX/FEG must keep its fraction of a second);
-                // an exact quotient of whole numbers stays whole so it can size an array.
-                if (!real && a->Int % b->Int == 0) return TConst{false, a->Int / b->Int, a->Value / b->Value};
-                return TConst{true, 0, a->Value / b->Value};
+            auto a = ConstValue(program, program.OperandOf(e, 0));
+            for (TId k = 1; a && k < e.Count; ++k) {
+                const auto b = ConstValue(program, program.OperandOf(e, k));
+                if (!b) return std::nullopt;
+                const bool real = a->Real || b->Real;
+                switch (program.Operands[e.First + k].Op) {
+                    case TOperator::Add: a = TConst{real, Wrap(a->Int + b->Int), a->Value + b->Value}; break;
+                    case TOperator::Sub: a = TConst{real, Wrap(a->Int - b->Int), a->Value - b->Value}; break;
+                    case TOperator::Mul: a = TConst{real, Wrap(a->Int * b->Int), a->Value * b->Value}; break;
+                    case TOperator::Div:
+                        if (b->Value == 0) return std::nullopt;
+                        // "/" is a real division (temps = INDEX/FEG must keep its fraction of a second);
+                        // an exact quotient of whole numbers stays whole so it can size an array.
+                        if (!real && a->Int % b->Int == 0)
+                            a = TConst{false, Wrap(a->Int / b->Int), a->Value / b->Value};
+                        else
+                            a = TConst{true, 0, a->Value / b->Value};
+                        break;
+                    default: return std::nullopt;
+                }
             }
-            return std::nullopt;
+            return a;
         }
         default: return std::nullopt;
     }
@@ -163,7 +163,8 @@ public:
             image_.Sections[order] = Address();
             context_ = TContext{};
             Body(s.Body);
-            Emit("LEAVE", {}, s.Body.empty() ? s.At : s.Body.back()->At);
+            here_ = s.Body.empty() ? s.At : program_.Stmts[s.Body.back()].At;
+            Emit(TOpCode::Leave);
         }
         for (size_t r = 0; r < program_.Routines.size(); ++r) {
             const TRoutine& routine = program_.Routines[r];
@@ -174,7 +175,8 @@ public:
             context_.Routine = &routine;
             for (size_t p = 0; p < routine.Params.size(); ++p) context_.Locals[routine.Params[p]] = static_cast<int>(p) + 1;
             Body(routine.Body);
-            Emit("RETURN", {}, routine.Body.empty() ? routine.At : routine.Body.back()->At);
+            here_ = routine.Body.empty() ? routine.At : program_.Stmts[routine.Body.back()].At;
+            Emit(TOpCode::Return);
         }
     }
 
@@ -187,23 +189,13 @@ private:
     };
 
     struct TRef {
-        enum class TKind { Global, Local, Par, FPar, System } Kind = TKind::Global;
-        int Index = 0;
+        TRefKind Kind = TRefKind::Global;
+        int Index = 0;     // SV: the index of its name in the image's texts
         std::string Name;  // capitals
         std::string Raw;
         std::string Type;  // LONG, FLOAT, SHORT, STRING; empty for a parameter
         long long Size = 0;
         bool Fifo = false;
-        std::string Text() const {
-            switch (Kind) {
-                case TKind::Global: return "G" + std::to_string(Index);
-                case TKind::Local: return "L" + std::to_string(Index);
-                case TKind::Par: return "PAR_" + std::to_string(Index);
-                case TKind::FPar: return "FPAR_" + std::to_string(Index);
-                case TKind::System: return "SV:" + Name;
-            }
-            return "";
-        }
         TType Value() const { return Type.empty() ? TType::Unknown : ValueType(Type); }
     };
 
@@ -295,8 +287,8 @@ private:
             g.Type = type;
             g.Fifo = dim.Fifo;
             g.Place = dim.Place;
-            if (n.Size) {
-                const auto size = ConstValue(*n.Size);
+            if (n.Size != kNone) {
+                const auto size = ConstValue(program_, program_.Expr(n.Size));
                 if (!size || size->Real || size->Int < 1) {
                     diagnostics_.Error(n.At, "Taille de tableau incorrecte : " + n.Raw +
                                                  " (une constante entière positive est attendue)");
@@ -336,12 +328,12 @@ private:
         if (context_.Routine != nullptr) {
             const auto local = context_.Locals.find(name);
             if (local != context_.Locals.end()) {
-                ref.Kind = TRef::TKind::Local;
+                ref.Kind = TRefKind::Local;
                 ref.Index = local->second;
                 return true;
             }
             if (context_.Routine->Function && name == context_.Routine->Name) {
-                ref.Kind = TRef::TKind::Local;
+                ref.Kind = TRefKind::Local;
                 ref.Index = 0;
                 ref.Type = TypeOfDim(context_.Routine->Result);
                 return true;
@@ -354,7 +346,7 @@ private:
                 diagnostics_.Error(at, raw + " hors limites (" + prefix + "1 à " + prefix + "80)");
                 return false;
             }
-            ref.Kind = prefix[0] == 'P' ? TRef::TKind::Par : TRef::TKind::FPar;
+            ref.Kind = prefix[0] == 'P' ? TRefKind::Par : TRefKind::FPar;
             ref.Index = n;
             ref.Type = prefix[0] == 'P' ? "LONG" : "FLOAT";
             return true;
@@ -371,7 +363,7 @@ private:
         const TSymbol& s = found->second;
         if (s.Kind == TSymbol::TKind::Variable) {
             const TGlobal& g = image_.Globals[static_cast<size_t>(s.Index)];
-            ref.Kind = TRef::TKind::Global;
+            ref.Kind = TRefKind::Global;
             ref.Index = s.Index;
             ref.Type = g.Type;
             ref.Size = g.Size;
@@ -380,8 +372,9 @@ private:
         }
         if (s.Kind == TSymbol::TKind::SystemVariable) {
             const TDeclaration& d = program_.Declarations[static_cast<size_t>(s.Index)];
-            ref.Kind = TRef::TKind::System;
+            ref.Kind = TRefKind::System;
             ref.Name = d.Names[0];
+            ref.Index = image_.Text(d.Names[0]);
             ref.Type = TypeOfDim(d.Type);
             ref.Size = d.Size;
             UseSystem(d);
@@ -431,23 +424,32 @@ private:
     }
 
     // ---- code -------------------------------------------------------------------
+    // Instructions take the line being translated: here_.
     int Address() const { return static_cast<int>(image_.Code.size()); }
 
-    void Emit(const std::string& op, std::vector<std::string> operands, const TLocation& at) {
+    void Emit(TOpCode op, int32_t a = 0, int32_t b = 0) {
         TInstruction ins;
         ins.Op = op;
-        ins.Operands = std::move(operands);
-        ins.File = at.File;
-        ins.Line = at.Line;
-        image_.Code.push_back(std::move(ins));
+        ins.A = a;
+        ins.B = b;
+        ins.File = here_.File;
+        ins.Line = here_.Line;
+        image_.Code.push_back(ins);
     }
-    int EmitJump(const std::string& op, const TLocation& at) {
-        Emit(op, {"?"}, at);
+    void Emit(TOpCode op, const TRef& ref) {
+        Emit(op, ref.Index);
+        image_.Code.back().Ref = ref.Kind;
+    }
+    void EmitGlobal(TOpCode op, int global) {
+        TRef ref;
+        ref.Index = global;
+        Emit(op, ref);
+    }
+    int EmitJump(TOpCode op) {
+        Emit(op, -1);
         return Address() - 1;
     }
-    void Patch(int instruction, int target) {
-        image_.Code[static_cast<size_t>(instruction)].Operands[0] = std::to_string(target);
-    }
+    void Patch(int instruction, int target) { image_.Code[static_cast<size_t>(instruction)].A = target; }
 
     int Hidden(const std::string& prefix, TType type) {
         TGlobal g;
@@ -467,111 +469,140 @@ private:
         if (t == TType::String) diagnostics_.Error(at, "Type incompatible : chaîne de caractères dans " + what);
     }
 
-    // Checks a constant index against the array's size.
+    // A constant index must lie between 1 and the array's size.
     void IndexBounds(const TExpr& index, const TRef& ref, const TLocation& at) {
-        const auto c = ConstValue(index);
-        if (!c || ref.Size <= 0) return;
-        const long long i = c->Real ? static_cast<long long>(c->Value) : c->Int;
-        if (i < 0 || i > ref.Size)
-            diagnostics_.Error(at, "Indice hors limites : " + ref.Raw + "[" + std::to_string(i) + "] (taille " +
-                                       std::to_string(ref.Size) + ")");
+        const auto c = ConstValue(program_, index);
+        if (!c) return;
+        const double i = c->Real ? std::trunc(c->Value) : static_cast<double>(c->Int);
+        if (i >= 1 && (ref.Size <= 0 || i <= static_cast<double>(ref.Size))) return;
+        const std::string shown = c->Real ? RealText(c->Value) : std::to_string(c->Int);
+        diagnostics_.Error(at, "Indice hors limites : " + ref.Raw + "[" + shown + "] " +
+                                   (ref.Size > 0 ? "(taille " + std::to_string(ref.Size) + ")"
+                                                 : std::string("(les indices commencent à 1)")));
     }
 
     // An array element as target or value: checks and pushes the index.
     bool Element(const TExpr& e, TRef& ref) {
-        if (!Variable(e.Text, e.Raw, e.At, ref)) {
-            Expr(*e.Args[0]);
+        const TExpr& index = program_.OperandOf(e, 0);
+        if (!Variable(program_.Upper(e), program_.Raw(e), here_, ref)) {
+            Expr(index);
             return false;
         }
         if (ref.Fifo) {
-            diagnostics_.Error(e.At, "Tableau FIFO utilisé avec un indice : " + e.Raw +
-                                         " (un FIFO se lit et s'écrit sans indice)");
+            diagnostics_.Error(here_, "Tableau FIFO utilisé avec un indice : " + program_.Raw(e) +
+                                          " (un FIFO se lit et s'écrit sans indice)");
             return false;
         }
         if (ref.Size == 0) {
-            diagnostics_.Error(e.At, e.Raw + " n'est pas un tableau");
+            diagnostics_.Error(here_, program_.Raw(e) + " n'est pas un tableau");
             return false;
         }
-        IndexBounds(*e.Args[0], ref, e.At);
-        const TType index = Expr(*e.Args[0]);
-        NotString(index, e.At, "un indice de tableau");
+        IndexBounds(index, ref, here_);
+        NotString(Expr(index), here_, "un indice de tableau");
         return true;
+    }
+
+    static TOpCode BinaryCode(TOperator op) {
+        switch (op) {
+            case TOperator::Add: return TOpCode::Add;
+            case TOperator::Sub: return TOpCode::Sub;
+            case TOperator::Mul: return TOpCode::Mul;
+            case TOperator::Div: return TOpCode::Div;
+            case TOperator::Pow: return TOpCode::Pow;
+            case TOperator::Eq: return TOpCode::Eq;
+            case TOperator::Ne: return TOpCode::Ne;
+            case TOperator::Lt: return TOpCode::Lt;
+            case TOperator::Gt: return TOpCode::Gt;
+            case TOperator::Le: return TOpCode::Le;
+            case TOperator::Ge: return TOpCode::Ge;
+            case TOperator::And: return TOpCode::And;
+            case TOperator::Or: return TOpCode::Or;
+            default: return TOpCode::Xor;
+        }
+    }
+
+    static TType BinaryType(TOperator op, TType a, TType b) {
+        switch (op) {
+            case TOperator::Add:
+            case TOperator::Sub:
+            case TOperator::Mul: return Combine(a, b);
+            case TOperator::Div:
+            case TOperator::Pow: return Combine(a, b) == TType::Unknown ? TType::Unknown : TType::Float;
+            default: return TType::Long;
+        }
+    }
+
+    TType PushConstant(const TConst& c) {
+        if (c.Real) {
+            Emit(TOpCode::PushF, image_.Real(c.Value));
+            return TType::Float;
+        }
+        Emit(TOpCode::PushL, static_cast<int32_t>(Wrap(c.Int)));
+        return TType::Long;
     }
 
     TType Expr(const TExpr& e) {
         switch (e.Kind) {
-            case TExprKind::Integer:
-                Emit("PUSHL", {std::to_string(e.Int)}, e.At);
-                return TType::Long;
-            case TExprKind::Real:
-                Emit("PUSHF", {RealText(e.Real)}, e.At);
-                return TType::Float;
+            case TExprKind::Integer: return PushConstant(TConst{false, e.Int, 0});
+            case TExprKind::Real: return PushConstant(TConst{true, 0, e.Real});
             case TExprKind::String:
-                Emit("PUSHS", {e.Text}, e.At);
+                Emit(TOpCode::PushS, image_.Text(program_.Strings[e.Name]));
                 return TType::String;
             case TExprKind::Name: return NameValue(e);
             case TExprKind::Element: {
                 TRef ref;
                 if (!Element(e, ref)) return TType::Unknown;
-                Emit("LOADX", {ref.Text()}, e.At);
+                Emit(TOpCode::LoadX, ref);
                 return ref.Type == "FLOAT" ? TType::Float : TType::Long;
             }
-            case TExprKind::Call: return Call(e.Text, e.Raw, e.Args, e.At, true);
+            case TExprKind::Call: return Call(e, true);
             case TExprKind::Unary: {
-                const auto c = ConstValue(e);
-                if (c && e.Text == "-") {
-                    if (c->Real)
-                        Emit("PUSHF", {RealText(c->Value)}, e.At);
-                    else
-                        Emit("PUSHL", {std::to_string(c->Int)}, e.At);
-                    return c->Real ? TType::Float : TType::Long;
-                }
-                const TType t = Expr(*e.Args[0]);
-                NotString(t, e.At, "une expression");
-                Emit(e.Text == "-" ? "NEG" : "NOT", {}, e.At);
-                return e.Text == "-" ? t : TType::Long;
+                const auto c = ConstValue(program_, e);
+                if (c) return PushConstant(*c);
+                const TType t = Expr(program_.OperandOf(e, 0));
+                NotString(t, here_, "une expression");
+                Emit(e.Op == TOperator::Neg ? TOpCode::Neg : TOpCode::Not);
+                return e.Op == TOperator::Neg ? t : TType::Long;
             }
             case TExprKind::Binary: {
-                const TType a = Expr(*e.Args[0]);
-                const TType b = Expr(*e.Args[1]);
-                NotString(a, e.At, "une expression");
-                NotString(b, e.At, "une expression");
-                static const std::map<std::string, std::string> kOps = {
-                    {"+", "ADD"}, {"-", "SUB"}, {"*", "MUL"}, {"/", "DIV"}, {"^", "POW"},
-                    {"=", "EQ"},  {"<>", "NE"}, {"<", "LT"},  {">", "GT"},  {"<=", "LE"},
-                    {">=", "GE"}, {"AND", "AND"}, {"OR", "OR"}, {"XOR", "XOR"}};
-                const std::string& op = kOps.at(e.Text);
-                Emit(op, {}, e.At);
-                if (op == "ADD" || op == "SUB" || op == "MUL") return Combine(a, b);
-                if (op == "DIV" || op == "POW") return Combine(a, b) == TType::Unknown ? TType::Unknown : TType::Float;
-                return TType::Long;
+                // A chain is a left fold: a - b + c is (a - b) + c.
+                TType a = Expr(program_.OperandOf(e, 0));
+                NotString(a, here_, "une expression");
+                for (TId k = 1; k < e.Count; ++k) {
+                    const TType b = Expr(program_.OperandOf(e, k));
+                    NotString(b, here_, "une expression");
+                    const TOperator op = program_.Operands[e.First + k].Op;
+                    Emit(BinaryCode(op));
+                    a = BinaryType(op, a, b);
+                }
+                return a;
             }
         }
         return TType::Unknown;
     }
 
     TType NameValue(const TExpr& e) {
+        const std::string& name = program_.Upper(e);
+        const std::string& raw = program_.Raw(e);
         // A routine named without parentheses: a call without arguments.
-        const auto found = symbols_.find(e.Text);
+        const auto found = symbols_.find(name);
         const bool local = context_.Routine != nullptr &&
-                           (context_.Locals.count(e.Text) != 0 ||
-                            (context_.Routine->Function && context_.Routine->Name == e.Text));
+                           (context_.Locals.count(name) != 0 ||
+                            (context_.Routine->Function && context_.Routine->Name == name));
         if (!local && found != symbols_.end() &&
-            (found->second.Kind == TSymbol::TKind::Routine || found->second.Kind == TSymbol::TKind::SystemRoutine)) {
-            std::vector<TExprPtr> none;
-            return Call(e.Text, e.Raw, none, e.At, true);
-        }
+            (found->second.Kind == TSymbol::TKind::Routine || found->second.Kind == TSymbol::TKind::SystemRoutine))
+            return Call(e, true);
         TRef ref;
-        if (!Variable(e.Text, e.Raw, e.At, ref)) return TType::Unknown;
+        if (!Variable(name, raw, here_, ref)) return TType::Unknown;
         if (ref.Fifo) {
-            Emit("FIFOREAD", {ref.Text()}, e.At);
+            Emit(TOpCode::FifoRead, ref);
             return ref.Value();
         }
         if (ref.Size > 0) {
-            diagnostics_.Error(e.At, "Tableau utilisé sans indice : " + e.Raw);
+            diagnostics_.Error(here_, "Tableau utilisé sans indice : " + raw);
             return TType::Unknown;
         }
-        Emit("LOAD", {ref.Text()}, e.At);
+        Emit(TOpCode::Load, ref);
         return ref.Value();
     }
 
@@ -580,9 +611,13 @@ private:
                                    " attendu(s), " + std::to_string(given) + " donné(s)");
     }
 
-    // A call of a user or system routine; `value` when its result is used.
-    TType Call(const std::string& name, const std::string& raw, const std::vector<TExprPtr>& args, const TLocation& at,
-               bool value) {
+    // A call of a user or system routine: `e` names it (a Name or a Call and its
+    // arguments); `value` when its result is used.
+    TType Call(const TExpr& e, bool value) {
+        const std::string& name = program_.Upper(e);
+        const std::string& raw = program_.Raw(e);
+        const size_t argc = e.Kind == TExprKind::Call ? e.Count : 0;
+        const TLocation at = here_;
         const auto found = symbols_.find(name);
         const bool local = context_.Routine != nullptr && context_.Locals.count(name) != 0;
         if (found == symbols_.end() || local) {
@@ -591,7 +626,7 @@ private:
                                            (value ? " (un élément de tableau s'écrit " + raw + "[i])" : std::string()));
             else
                 UnknownRoutine(raw, name, at);
-            for (const auto& a : args) Expr(*a);
+            for (size_t k = 0; k < argc; ++k) Expr(program_.OperandOf(e, k));
             return TType::Unknown;
         }
         const TSymbol& s = found->second;
@@ -606,13 +641,13 @@ private:
                 diagnostics_.Error(at, "Le sous-programme " + raw + " ne rend pas de valeur");
                 return TType::Unknown;
             }
-            if (args.size() != r.Params.size()) {
-                ArgumentCount(raw, r.Params.size(), args.size(), at);
+            if (argc != r.Params.size()) {
+                ArgumentCount(raw, r.Params.size(), argc, at);
                 return TType::Unknown;
             }
-            for (const auto& a : args) NotString(Expr(*a), at, "un argument de " + raw);
-            Emit("CALL", {std::to_string(s.Index), std::to_string(args.size())}, at);
-            if (!value && r.Function) Emit("POP", {}, at);
+            for (size_t k = 0; k < argc; ++k) NotString(Expr(program_.OperandOf(e, k)), at, "un argument de " + raw);
+            Emit(TOpCode::Call, s.Index, static_cast<int32_t>(argc));
+            if (!value && r.Function) Emit(TOpCode::Pop);
             return r.Function ? ValueType(TypeOfDim(r.Result)) : TType::Unknown;
         }
         const TDeclaration& d = program_.Declarations[static_cast<size_t>(s.Index)];
@@ -621,14 +656,14 @@ private:
             diagnostics_.Error(at, "Le sous-programme " + raw + " ne rend pas de valeur");
             return TType::Unknown;
         }
-        if (args.size() != d.Params.size()) {
-            ArgumentCount(raw, d.Params.size(), args.size(), at);
+        if (argc != d.Params.size()) {
+            ArgumentCount(raw, d.Params.size(), argc, at);
             return TType::Unknown;
         }
-        for (size_t i = 0; i < args.size(); ++i) SystemArgument(*args[i], d.Params[i], raw, i + 1);
+        for (size_t k = 0; k < argc; ++k) SystemArgument(program_.OperandOf(e, k), d.Params[k], raw, k + 1);
         UseSystem(d);
-        Emit("SYSCALL", {d.Names[0], std::to_string(args.size())}, at);
-        if (!value && function) Emit("POP", {}, at);
+        Emit(TOpCode::SysCall, image_.Text(d.Names[0]), static_cast<int32_t>(argc));
+        if (!value && function) Emit(TOpCode::Pop);
         return function ? ValueType(TypeOfDim(d.Type)) : TType::Unknown;
     }
 
@@ -637,75 +672,82 @@ private:
         if (p.Kind == TParamKind::Array) {
             TRef ref;
             if (a.Kind != TExprKind::Name) {
-                diagnostics_.Error(a.At, which + " : nom de tableau attendu");
+                diagnostics_.Error(here_, which + " : nom de tableau attendu");
                 return;
             }
-            if (!Variable(a.Text, a.Raw, a.At, ref)) return;
+            if (!Variable(program_.Upper(a), program_.Raw(a), here_, ref)) return;
             if (ref.Size == 0) {
-                diagnostics_.Error(a.At, which + " : " + a.Raw + " n'est pas un tableau");
+                diagnostics_.Error(here_, which + " : " + program_.Raw(a) + " n'est pas un tableau");
                 return;
             }
-            Emit("ARRAY", {ref.Text()}, a.At);
+            Emit(TOpCode::Array, ref);
             return;
         }
         if (p.Kind == TParamKind::Fifo) {
             if (a.Kind == TExprKind::Name) {
-                const auto found = symbols_.find(a.Text);
+                const auto found = symbols_.find(program_.Upper(a));
                 if (found != symbols_.end() && found->second.Kind == TSymbol::TKind::Variable &&
                     image_.Globals[static_cast<size_t>(found->second.Index)].Size > 0) {
-                    diagnostics_.Error(a.At, which + " : numéro du tableau FIFO attendu (n pour DATA_n), pas " + a.Raw);
+                    diagnostics_.Error(here_, which + " : numéro du tableau FIFO attendu (n pour DATA_n), pas " +
+                                                  program_.Raw(a));
                     return;
                 }
             }
-            const auto c = ConstValue(a);
+            const auto c = ConstValue(program_, a);
             if (c && !c->Real) {
                 const std::string data = "DATA_" + std::to_string(c->Int);
                 const auto found = symbols_.find(data);
                 if (c->Int < 1 || c->Int > kDataCount)
-                    diagnostics_.Error(a.At, which + " : " + data + " hors limites (DATA_1 à DATA_200)");
+                    diagnostics_.Error(here_, which + " : " + data + " hors limites (DATA_1 à DATA_200)");
                 else if (found == symbols_.end() || found->second.Kind != TSymbol::TKind::Variable)
-                    diagnostics_.Error(a.At, which + " : " + data + " n'est pas déclaré");
+                    diagnostics_.Error(here_, which + " : " + data + " n'est pas déclaré");
                 else if (!image_.Globals[static_cast<size_t>(found->second.Index)].Fifo)
-                    diagnostics_.Error(a.At, which + " : " + data + " n'est pas un tableau FIFO");
+                    diagnostics_.Error(here_, which + " : " + data + " n'est pas un tableau FIFO");
             }
         }
-        NotString(Expr(a), a.At, which);
+        NotString(Expr(a), here_, which);
     }
 
     // ---- statements ---------------------------------------------------------------
+    // Blocks nest no deeper than the parser allows: the recursion is bounded.
     void Body(const TBody& body) {
-        for (const auto& s : body) Statement(*s);
+        for (TId s : body) Statement(program_.Stmts[s]);
     }
 
     void Statement(const TStmt& s) {
+        here_ = s.At;
         switch (s.Kind) {
             case TStmtKind::Assign: return Assign(s);
-            case TStmtKind::Call: Call(s.Name, s.RawName, s.Args, s.At, false); return;
+            case TStmtKind::Call: Call(program_.Expr(s.Value), false); return;
             case TStmtKind::Inc:
             case TStmtKind::Dec: return Step(s);
-            case TStmtKind::End: Emit("STOP", {}, s.At); return;
+            case TStmtKind::End: Emit(TOpCode::Stop); return;
             case TStmtKind::If: {
-                if (!s.Value) return;
-                NotString(Expr(*s.Value), s.At, "une condition");
-                const int toElse = EmitJump("JUMPZ", s.At);
-                Body(s.Body);
-                if (s.Else.empty()) {
+                if (s.Value == kNone) return;
+                const TBlock& block = program_.Blocks[s.Block];
+                NotString(Expr(program_.Expr(s.Value)), s.At, "une condition");
+                const int toElse = EmitJump(TOpCode::JumpZ);
+                Body(block.Body);
+                if (block.Else.empty()) {
                     Patch(toElse, Address());
                     return;
                 }
-                const int toEnd = EmitJump("JUMP", s.At);
+                here_ = s.At;
+                const int toEnd = EmitJump(TOpCode::Jump);
                 Patch(toElse, Address());
-                Body(s.Else);
+                Body(block.Else);
                 Patch(toEnd, Address());
                 return;
             }
             case TStmtKind::For: return For(s);
             case TStmtKind::Do: {
+                const TBlock& block = program_.Blocks[s.Block];
                 const int top = Address();
-                Body(s.Body);
-                if (!s.Value) return;
-                NotString(Expr(*s.Value), s.At, "une condition");
-                Emit("JUMPZ", {std::to_string(top)}, s.At);
+                Body(block.Body);
+                if (s.Value == kNone) return;
+                here_ = block.End;
+                NotString(Expr(program_.Expr(s.Value)), here_, "une condition");
+                Emit(TOpCode::JumpZ, top);
                 return;
             }
             case TStmtKind::Select: return Select(s);
@@ -713,135 +755,141 @@ private:
     }
 
     void Assign(const TStmt& s) {
-        const TExpr& target = *s.Target;
+        const TExpr& target = program_.Expr(s.Target);
+        const TExpr& value = program_.Expr(s.Value);
+        const std::string& name = program_.Upper(target);
+        const std::string& raw = program_.Raw(target);
         if (target.Kind == TExprKind::Element) {
             TRef ref;
             const bool ok = Element(target, ref);
-            const TType v = Expr(*s.Value);
+            const TType v = Expr(value);
             if (!ok) return;
             if (v == TType::String)
-                diagnostics_.Error(s.At, "Type incompatible : chaîne de caractères affectée à un élément de " + target.Raw);
-            Emit("STOREX", {ref.Text()}, s.At);
+                diagnostics_.Error(s.At, "Type incompatible : chaîne de caractères affectée à un élément de " + raw);
+            Emit(TOpCode::StoreX, ref);
             return;
         }
-        const auto found = symbols_.find(target.Text);
+        const auto found = symbols_.find(name);
         const bool local = context_.Routine != nullptr &&
-                           (context_.Locals.count(target.Text) != 0 || context_.Routine->Name == target.Text);
+                           (context_.Locals.count(name) != 0 || context_.Routine->Name == name);
         if (!local && found != symbols_.end() &&
             (found->second.Kind == TSymbol::TKind::Routine || found->second.Kind == TSymbol::TKind::SystemRoutine)) {
-            diagnostics_.Error(s.At, "Affectation impossible : " + target.Raw +
-                                         " est un sous-programme ou une fonction");
+            diagnostics_.Error(s.At, "Affectation impossible : " + raw + " est un sous-programme ou une fonction");
             return;
         }
         TRef ref;
-        const bool ok = Variable(target.Text, target.Raw, target.At, ref);
-        const TType v = Expr(*s.Value);
+        const bool ok = Variable(name, raw, s.At, ref);
+        const TType v = Expr(value);
         if (!ok) return;
         if (ref.Fifo) {
-            NotString(v, s.At, "l'écriture du FIFO " + target.Raw);
-            Emit("FIFOWRITE", {ref.Text()}, s.At);
+            NotString(v, s.At, "l'écriture du FIFO " + raw);
+            Emit(TOpCode::FifoWrite, ref);
             return;
         }
         if (ref.Type == "STRING") {
             if (v != TType::String && v != TType::Unknown) {
-                diagnostics_.Error(s.At, "Type incompatible : " + target.Raw + " attend une chaîne de caractères");
+                diagnostics_.Error(s.At, "Type incompatible : " + raw + " attend une chaîne de caractères");
                 return;
             }
-            Emit("STORESTR", {ref.Text()}, s.At);
+            Emit(TOpCode::StoreStr, ref);
             return;
         }
         if (ref.Size > 0) {
-            diagnostics_.Error(s.At, "Tableau utilisé sans indice : " + target.Raw);
+            diagnostics_.Error(s.At, "Tableau utilisé sans indice : " + raw);
             return;
         }
         if (v == TType::String) {
-            diagnostics_.Error(s.At, "Type incompatible : chaîne de caractères affectée à la variable numérique " +
-                                         target.Raw);
+            diagnostics_.Error(s.At, "Type incompatible : chaîne de caractères affectée à la variable numérique " + raw);
             return;
         }
-        Emit("STORE", {ref.Text()}, s.At);
+        Emit(TOpCode::Store, ref);
     }
 
     void Step(const TStmt& s) {
-        const std::string op = s.Kind == TStmtKind::Inc ? "INC" : "DEC";
-        const TExpr& target = *s.Target;
+        const bool inc = s.Kind == TStmtKind::Inc;
+        const std::string op = inc ? "INC" : "DEC";
+        const TExpr& target = program_.Expr(s.Target);
+        const std::string& raw = program_.Raw(target);
         TRef ref;
         if (target.Kind == TExprKind::Element) {
             if (!Element(target, ref)) return;
             if (ref.Type == "STRING") diagnostics_.Error(s.At, "Type incompatible : " + op + " sur une chaîne");
-            Emit(op + "X", {ref.Text()}, s.At);
+            Emit(inc ? TOpCode::IncX : TOpCode::DecX, ref);
             return;
         }
-        if (!Variable(target.Text, target.Raw, target.At, ref)) return;
+        if (!Variable(program_.Upper(target), raw, s.At, ref)) return;
         if (ref.Fifo || ref.Size > 0) {
             diagnostics_.Error(s.At, (ref.Fifo ? "Tableau FIFO utilisé avec " : "Tableau utilisé sans indice avec ") + op +
-                                         " : " + target.Raw);
+                                         " : " + raw);
             return;
         }
-        Emit(op, {ref.Text()}, s.At);
+        Emit(inc ? TOpCode::Inc : TOpCode::Dec, ref);
     }
 
     void For(const TStmt& s) {
-        if (!s.Target || !s.Value || !s.Limit) return;
+        if (s.Target == kNone || s.Value == kNone || s.Limit == kNone) return;
+        const TExpr& target = program_.Expr(s.Target);
         TRef counter;
-        const bool ok = Variable(s.Target->Text, s.Target->Raw, s.At, counter);
+        const bool ok = Variable(program_.Upper(target), program_.Raw(target), s.At, counter);
         if (ok && (counter.Size > 0 || counter.Type == "STRING"))
-            diagnostics_.Error(s.At, "Le compteur de FOR doit être une variable simple : " + s.Target->Raw);
+            diagnostics_.Error(s.At, "Le compteur de FOR doit être une variable simple : " + program_.Raw(target));
         const bool valid = ok && counter.Size == 0 && counter.Type != "STRING";
-        NotString(Expr(*s.Value), s.At, "le début de la boucle");
-        if (valid) Emit("STORE", {counter.Text()}, s.At);
-        const TType limitType = Expr(*s.Limit);
+        NotString(Expr(program_.Expr(s.Value)), s.At, "le début de la boucle");
+        if (valid) Emit(TOpCode::Store, counter);
+        const TType limitType = Expr(program_.Expr(s.Limit));
         NotString(limitType, s.At, "la fin de la boucle");
         const int limit = Hidden("FOR", limitType == TType::Float ? TType::Float : TType::Long);
-        const std::string limitRef = "G" + std::to_string(limit);
-        Emit("STORE", {limitRef}, s.At);
+        EmitGlobal(TOpCode::Store, limit);
         const int top = Address();
-        if (valid) Emit("LOAD", {counter.Text()}, s.At);
-        Emit("LOAD", {limitRef}, s.At);
-        Emit("LE", {}, s.At);
-        const int exit = EmitJump("JUMPZ", s.At);
-        Body(s.Body);
-        if (valid) Emit("INC", {counter.Text()}, s.At);
-        Emit("JUMP", {std::to_string(top)}, s.At);
+        if (valid) Emit(TOpCode::Load, counter);
+        EmitGlobal(TOpCode::Load, limit);
+        Emit(TOpCode::Le);
+        const int exit = EmitJump(TOpCode::JumpZ);
+        Body(program_.Blocks[s.Block].Body);
+        here_ = s.At;
+        if (valid) Emit(TOpCode::Inc, counter);
+        Emit(TOpCode::Jump, top);
         Patch(exit, Address());
     }
 
     void Select(const TStmt& s) {
-        if (!s.Value) return;
-        const TType t = Expr(*s.Value);
+        if (s.Value == kNone) return;
+        const TType t = Expr(program_.Expr(s.Value));
         NotString(t, s.At, "SELECTCASE");
         const int selector = Hidden("CASE", t == TType::Float ? TType::Float : TType::Long);
-        const std::string selectorRef = "G" + std::to_string(selector);
-        Emit("STORE", {selectorRef}, s.At);
+        EmitGlobal(TOpCode::Store, selector);
         std::vector<int> toEnd;
         std::set<std::string> seen;
-        for (const TCase& c : s.Cases) {
+        for (const TCase& c : program_.Blocks[s.Block].Cases) {
+            here_ = c.At;
             int skip = -1;
             if (!c.Else) {
                 bool first = true;
-                for (const auto& v : c.Values) {
-                    const auto value = ConstValue(*v);
+                for (TId v : c.Values) {
+                    const auto value = ConstValue(program_, program_.Expr(v));
                     if (!value) {
                         diagnostics_.Error(c.At, "CASE attend une valeur constante");
                         continue;
                     }
                     const std::string key = value->Real ? RealText(value->Value) : std::to_string(value->Int);
-                    if (!seen.insert(value->Real && value->Value == std::floor(value->Value)
+                    if (!seen.insert(value->Real && value->Value == std::floor(value->Value) &&
+                                             std::fabs(value->Value) < 9e18
                                          ? std::to_string(static_cast<long long>(value->Value))
                                          : key)
                              .second)
                         diagnostics_.Error(c.At, "Valeur de CASE en double : " + key);
-                    Emit("LOAD", {selectorRef}, c.At);
-                    Expr(*v);
-                    Emit("EQ", {}, c.At);
-                    if (!first) Emit("OR", {}, c.At);
+                    EmitGlobal(TOpCode::Load, selector);
+                    Expr(program_.Expr(v));
+                    Emit(TOpCode::Eq);
+                    if (!first) Emit(TOpCode::Or);
                     first = false;
                 }
-                if (first) Emit("PUSHL", {"0"}, c.At);
-                skip = EmitJump("JUMPZ", c.At);
+                if (first) Emit(TOpCode::PushL, 0);
+                skip = EmitJump(TOpCode::JumpZ);
             }
             Body(c.Body);
-            toEnd.push_back(EmitJump("JUMP", c.At));
+            here_ = c.At;
+            toEnd.push_back(EmitJump(TOpCode::Jump));
             if (skip >= 0) Patch(skip, Address());
         }
         for (int j : toEnd) Patch(j, Address());
@@ -860,6 +908,7 @@ private:
     std::map<std::string, std::vector<TCatalogEntry>> catalog_;
     bool catalogRead_ = false;
     TContext context_;
+    TLocation here_;  // the line being translated
     int hiddenCount_ = 0;
 };
 

@@ -1,15 +1,35 @@
 #include "tools/adbasic/command_line.h"
 
+#include <filesystem>
+
 #include "core/base/strings.h"
 
 namespace pexaro::adbasic {
 
 namespace {
 
-std::string Unquoted(std::string s) {
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-    if (!s.empty() && s.front() == '"') s.erase(0, 1);
-    return s;
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// The source after /M, at arguments[i]. A path passed as one argument is taken
+// as it stands, whatever it holds. Quotes only count when that path does not
+// exist: they are then a caller's way of keeping blanks together, and a path
+// split at its blanks is joined again up to its closing quote, never beyond.
+std::string SourceArgument(const std::vector<std::string>& arguments, size_t& i) {
+    const std::string& first = arguments[i];
+    if (first.empty() || first.front() != '"' || Exists(first)) return first;
+    if (first.size() >= 2 && first.back() == '"') return first.substr(1, first.size() - 2);
+    for (size_t j = i + 1; j < arguments.size(); ++j) {
+        if (arguments[j].empty() || arguments[j].back() != '"') continue;
+        std::string joined = first.substr(1);
+        for (size_t k = i + 1; k <= j; ++k) joined += " " + arguments[k];
+        joined.pop_back();
+        i = j;
+        return joined;
+    }
+    return first;
 }
 
 TCommandLine Failure(TCommandLine line, const std::string& error, const std::string& argument) {
@@ -36,12 +56,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string upper = UpperCaseAscii(argument);
         if (upper == "/M") {
             if (i + 1 >= arguments.size()) return Failure(line, "Fichier source absent après /M", argument);
-            std::string source = arguments[++i];
-            if (!source.empty() && source.front() == '"' && (source.size() == 1 || source.back() != '"')) {
-                while (i + 1 < arguments.size() && (source.size() < 2 || source.back() != '"'))
-                    source += " " + arguments[++i];
-            }
-            line.Request.Source = Unquoted(source);
+            line.Request.Source = SourceArgument(arguments, ++i);
             if (line.Request.Source.empty()) return Failure(line, "Fichier source absent après /M", argument);
             line.HasSource = true;
         } else if (upper == "/SP" || upper == "/SG" || upper == "/SGII" || upper == "/SPII") {

@@ -24,9 +24,10 @@ struct TCommandLine {
     bool HasSource = false;
 };
 
-// Switches are case-insensitive; the process number is glued to /PN. A quoted
-// path that reaches us split at its blanks (a caller that did not honour the
-// quotes) is joined again.
+// Switches are case-insensitive; the process number is glued to /PN. The source
+// is the argument after /M as it stands; only when no such file exists are
+// quotes around it taken off, and a quoted path that reaches us split at its
+// blanks (a caller that did not honour the quotes) joined again.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Splits a command line written as one text, honouring double quotes.

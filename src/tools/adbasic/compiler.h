@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,9 +28,15 @@ std::string ErrorFileLine(const TDiagnostic& diagnostic);
 // written and an old error file removed; on failure the error file (N.ERR,
 // Windows-1252, CR LF) is written and an old process file removed. Messages
 // also go to `messages` as "file:line: message". Returns the exit status:
-// 0 compiled, 1 errors in the program or the command line, 2 no source to
-// report to.
+// 0 compiled (the process file written, no message), 1 errors in the program or
+// the command line, written to the error file, 2 not even that could be done:
+// no source to report to, a file that could not be written, or an abnormal stop
+// (memory exhausted...), which the error file then reports when it can.
+// Never throws.
 int RunCompiler(const std::vector<std::string>& arguments, const std::string& incDir, std::ostream& messages);
+
+// Why a run stopped abnormally, in French, from the exception that stopped it.
+std::string AbnormalStopReason(std::exception_ptr error);
 
 // The bundled declaration files beside the executable: <dir of the program>/Inc/.
 std::string DefaultIncludeDirectory();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pexaro::adbasic {
@@ -14,10 +16,21 @@ struct TLocation {
     int Rank = 0;
 };
 
-struct TSourceFile {
+// A file's text is kept once, whole; its lines are views into it.
+class TSourceFile {
+public:
+    TSourceFile() = default;
+    // `utf8` ends its lines with LF, CR LF or CR.
+    TSourceFile(std::string path, std::string utf8, bool system);
     std::string Path;
-    std::vector<std::string> Lines;  // UTF-8, as written
-    bool System = false;             // one of the bundled declaration files
+    bool System = false;  // one of the bundled declaration files
+    size_t LineCount() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    // Line i (0-based), as written, without its end.
+    std::string_view Line(size_t i) const;
+
+private:
+    std::string text_;
+    std::vector<uint32_t> starts_;  // where each line starts, then the end of the text
 };
 
 class TSourceSet {
@@ -47,15 +60,21 @@ public:
     // The offending text is the source line where the error is.
     void Error(const TLocation& at, const std::string& message);
     void Error(const TLocation& at, const std::string& text, const std::string& message);
-    bool Empty() const { return items_.empty(); }
+    bool Empty() const { return count_ == 0; }
     // In the order of the program's lines, then of discovery; at most kLimit.
     std::vector<TDiagnostic> Sorted() const;
 
     static constexpr size_t kLimit = 200;
 
 private:
+    // Only the first kLimit messages are ever shown: a program with an error on
+    // each of its million lines must not keep them all, nor compare each new one
+    // with every other.
+    void Prune();
+
     const TSourceSet& sources_;
     std::vector<TDiagnostic> items_;
+    size_t count_ = 0;
 };
 
 }  // namespace pexaro::adbasic

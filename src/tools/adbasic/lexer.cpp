@@ -19,7 +19,7 @@ bool IsHexDigit(char c) {
 
 // Numbers: 12, 0FFh, 1011b, 0.5, 10., .5, 1E9, 1.0e-6. Hexadecimal and binary
 // constants are 32-bit patterns: 0FFFFFF00h is -256 as a LONG.
-bool ReadNumber(const std::string& s, size_t& i, TToken& t, std::string& error) {
+bool ReadNumber(std::string_view s, size_t& i, TToken& t, std::string& error) {
     const size_t start = i;
     size_t j = i;
     while (j < s.size() && (IsIdentifierChar(s[j]) || s[j] == '.')) {
@@ -36,7 +36,7 @@ bool ReadNumber(const std::string& s, size_t& i, TToken& t, std::string& error) 
         }
         ++j;
     }
-    const std::string text = s.substr(start, j - start);
+    const std::string text(s.substr(start, j - start));
     i = j;
     t.Raw = text;
     const char last = text.back();
@@ -109,7 +109,7 @@ bool ReadNumber(const std::string& s, size_t& i, TToken& t, std::string& error) 
 
 }  // namespace
 
-bool Tokenize(const std::string& line, std::vector<TToken>& tokens, std::string& error) {
+bool Tokenize(std::string_view line, std::vector<TToken>& tokens, std::string& error) {
     tokens.clear();
     size_t i = 0;
     bool statementStart = true;
@@ -125,7 +125,7 @@ bool Tokenize(const std::string& line, std::vector<TToken>& tokens, std::string&
             size_t j = i;
             while (j < line.size() && IsIdentifierChar(line[j])) ++j;
             t.Kind = TTokenKind::Identifier;
-            t.Raw = line.substr(i, j - i);
+            t.Raw = std::string(line.substr(i, j - i));
             t.Text = UpperCaseAscii(t.Raw);
             i = j;
             if (statementStart && t.Text == "REM") break;
@@ -137,13 +137,13 @@ bool Tokenize(const std::string& line, std::vector<TToken>& tokens, std::string&
             }
         } else if (c == '"') {
             const size_t close = line.find('"', i + 1);
-            if (close == std::string::npos) {
+            if (close == std::string_view::npos) {
                 error = "Chaîne de caractères non terminée";
                 return false;
             }
             t.Kind = TTokenKind::String;
-            t.Text = line.substr(i + 1, close - i - 1);
-            t.Raw = line.substr(i, close - i + 1);
+            t.Text = std::string(line.substr(i + 1, close - i - 1));
+            t.Raw = std::string(line.substr(i, close - i + 1));
             i = close + 1;
         } else {
             static const char* const kTwo[] = {"<>", "<=", ">="};
@@ -157,7 +157,7 @@ bool Tokenize(const std::string& line, std::vector<TToken>& tokens, std::string&
                     if (static_cast<unsigned char>(c) >= 0x80) {
                         size_t j = i + 1;
                         while (j < line.size() && (static_cast<unsigned char>(line[j]) & 0xC0) == 0x80) ++j;
-                        error = "Caractère inattendu : " + line.substr(i, j - i);
+                        error = "Caractère inattendu : " + std::string(line.substr(i, j - i));
                     }
                     return false;
                 }

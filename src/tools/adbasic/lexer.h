@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pexaro::adbasic {
@@ -22,7 +23,7 @@ struct TToken {
 // Cuts one line into tokens. A "'" outside a string ends the line, so does REM
 // where a statement starts. Returns false with a French message on a character
 // or a number that is not ADbasic.
-bool Tokenize(const std::string& line, std::vector<TToken>& tokens, std::string& error);
+bool Tokenize(std::string_view line, std::vector<TToken>& tokens, std::string& error);
 
 bool IsIdentifierStart(char c);
 bool IsIdentifierChar(char c);

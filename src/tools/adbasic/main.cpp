@@ -7,6 +7,17 @@
 #include "tools/adbasic/compiler.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    return pexaro::adbasic::RunCompiler(arguments, pexaro::adbasic::DefaultIncludeDirectory(), std::cerr);
+    // RunCompiler reports its own failures; this only catches what happens
+    // around it, so that no run ends in an abort.
+    try {
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        return pexaro::adbasic::RunCompiler(arguments, pexaro::adbasic::DefaultIncludeDirectory(), std::cerr);
+    } catch (...) {
+        try {
+            std::cerr << "Arrêt anormal du compilateur : "
+                      << pexaro::adbasic::AbnormalStopReason(std::current_exception()) << '\n';
+        } catch (...) {
+        }
+        return 2;
+    }
 }

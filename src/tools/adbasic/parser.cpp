@@ -1,8 +1,10 @@
 #include "tools/adbasic/parser.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/base/strings.h"
+#include "tools/adbasic/lexer.h"
 
 namespace pexaro::adbasic {
 
@@ -32,26 +34,73 @@ struct TSyntaxError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class TParser {
-public:
-    TParser(const TPreprocessed& lines, TDiagnostics& diagnostics) : lines_(lines), diagnostics_(diagnostics) {}
+TOperator OrOperator(const TToken& t) { return t.Is("OR") ? TOperator::Or : TOperator::None; }
+TOperator XorOperator(const TToken& t) { return t.Is("XOR") ? TOperator::Xor : TOperator::None; }
+TOperator AndOperator(const TToken& t) { return t.Is("AND") ? TOperator::And : TOperator::None; }
+TOperator ComparisonOperator(const TToken& t) {
+    if (t.Kind != TTokenKind::Symbol) return TOperator::None;
+    if (t.Text == "=") return TOperator::Eq;
+    if (t.Text == "<>") return TOperator::Ne;
+    if (t.Text == "<") return TOperator::Lt;
+    if (t.Text == ">") return TOperator::Gt;
+    if (t.Text == "<=") return TOperator::Le;
+    if (t.Text == ">=") return TOperator::Ge;
+    return TOperator::None;
+}
+TOperator SumOperator(const TToken& t) {
+    return t.Is("+") ? TOperator::Add : t.Is("-") ? TOperator::Sub : TOperator::None;
+}
+TOperator ProductOperator(const TToken& t) {
+    return t.Is("*") ? TOperator::Mul : t.Is("/") ? TOperator::Div : TOperator::None;
+}
 
-    TProgram Run(const TLocation& end) {
+std::string DepthMessage(const char* what, int limit) {
+    return std::string(what) + " (" + std::to_string(limit) + " niveaux au plus)";
+}
+
+}  // namespace
+
+const char* OperatorText(TOperator op) {
+    switch (op) {
+        case TOperator::None: return "";
+        case TOperator::Add: return "+";
+        case TOperator::Sub:
+        case TOperator::Neg: return "-";
+        case TOperator::Mul: return "*";
+        case TOperator::Div: return "/";
+        case TOperator::Pow: return "^";
+        case TOperator::Eq: return "=";
+        case TOperator::Ne: return "<>";
+        case TOperator::Lt: return "<";
+        case TOperator::Gt: return ">";
+        case TOperator::Le: return "<=";
+        case TOperator::Ge: return ">=";
+        case TOperator::And: return "AND";
+        case TOperator::Or: return "OR";
+        case TOperator::Xor: return "XOR";
+        case TOperator::Not: return "NOT";
+    }
+    return "";
+}
+
+struct TProgramParser::TImpl {
+    explicit TImpl(TDiagnostics& diagnostics) : diagnostics_(diagnostics) {}
+
+    TProgram Finish(const TLocation& end) {
         program_.End = end;
-        for (const TProgramLine& line : lines_.Lines) Line(line);
-        CloseAll(end);
+        CloseAll();
         bool event = false;
         for (const auto& s : program_.Sections) event = event || s.Name == "EVENT";
         if (!event) diagnostics_.Error(end, "", "Section EVENT: absente");
         return std::move(program_);
     }
 
-private:
     enum class TFrameKind { If, Else, For, Do, Select };
+    enum class TPart { Then, Else, Case, None };  // which body of the block receives statements
     struct TFrame {
         TFrameKind Kind;
-        TStmt* Stmt;
-        TBody* Body;  // where the next statements go; null before the first CASE
+        TId Stmt;
+        TPart Part;
     };
 
     // ---- lines and statements --------------------------------------------------
@@ -59,8 +108,9 @@ private:
         at_ = line.At;
         system_ = line.System;
         // Checked before cutting the line: a library name such as Math.li9 is no ADbasic token.
-        const std::string text = line.Text.substr(line.Text.find_first_not_of(" \t"));
-        if (text.size() >= 6 && UpperCaseAscii(text.substr(0, 6)) == "IMPORT" &&
+        const size_t start = line.Text.find_first_not_of(" \t");
+        const std::string_view text = line.Text.substr(start == std::string_view::npos ? line.Text.size() : start);
+        if (text.size() >= 6 && UpperCaseAscii(std::string(text.substr(0, 6))) == "IMPORT" &&
             (text.size() == 6 || !IsIdentifierChar(text[6]))) {
             diagnostics_.Error(at_, "IMPORT n'est pas pris en charge : les bibliothèques précompilées ne sont pas lues");
             return;
@@ -70,17 +120,17 @@ private:
             diagnostics_.Error(at_, "Erreur de syntaxe : " + error);
             return;
         }
-        size_t start = 0;
+        size_t first = 0;
         // A section label: "EVENT:", "EVENT :" and the statements that may follow it.
         if (tokens_.size() >= 3 && tokens_[0].Kind == TTokenKind::Identifier && SectionOrder(tokens_[0].Text) >= 0 &&
             tokens_[1].Is(":")) {
             Label(tokens_[0].Text);
-            start = 2;
+            first = 2;
         }
         // ':' separates statements; one after SELECTCASE x or CASE 1 only ends it.
         int depth = 0;
-        size_t begin = start;
-        for (size_t i = start; i < tokens_.size(); ++i) {
+        size_t begin = first;
+        for (size_t i = first; i < tokens_.size(); ++i) {
             const TToken& t = tokens_[i];
             if (t.Is("(") || t.Is("[")) ++depth;
             if (t.Is(")") || t.Is("]")) --depth;
@@ -94,6 +144,8 @@ private:
     void Statement(size_t begin, size_t end) {
         pos_ = begin;
         end_ = end;
+        nesting_ = 0;
+        inlineIfs_ = 0;
         try {
             ParseStatement();
         } catch (const TSyntaxError& e) {
@@ -160,20 +212,20 @@ private:
             Close({TFrameKind::Select}, "ENDSELECT sans SELECTCASE");
             return;
         }
-        TStmtPtr s = Simple(true);
-        if (s) Append(std::move(s));
+        const TId s = Simple(true);
+        if (s != kNone) Append(s);
     }
 
     // A statement that can stand alone, or after THEN on the line of an IF.
-    // Block openers push their frame when `blocks` allows.
-    TStmtPtr Simple(bool blocks) {
+    // Block openers push their frame when `blocks` allows; they return kNone.
+    TId Simple(bool blocks) {
         try {
             return SimpleOrThrow(blocks);
         } catch (const TSyntaxError&) {
             // A block opener with a faulty line still opens its block, so that its
             // closer is not reported as orphan too.
-            if (blocks && pending_) Open(std::move(pending_), pendingKind_);
-            pending_.reset();
+            if (blocks && pendingOpen_) Open(NewStmt(pending_), pendingKind_);
+            pendingOpen_ = false;
             throw;
         }
     }
@@ -181,276 +233,294 @@ private:
     // Whether the statement being read is a block IF: THEN ends it.
     bool EndsWithThen() const { return end_ > 0 && tokens_[end_ - 1].Is("THEN"); }
 
-    TStmtPtr SimpleOrThrow(bool blocks) {
-        pending_.reset();
+    void Pending(TFrameKind kind, TStmtKind stmtKind) {
+        pendingOpen_ = true;
+        pendingKind_ = kind;
+        pending_ = TStmt{};
+        pending_.Kind = stmtKind;
+        pending_.At = at_;
+    }
+
+    TId SimpleOrThrow(bool blocks) {
+        pendingOpen_ = false;
         const TToken& first = Peek();
         const std::string w = first.Text;
-        auto stmt = std::make_unique<TStmt>();
-        stmt->At = at_;
+        TStmt stmt;
+        stmt.At = at_;
         if (first.Kind != TTokenKind::Identifier)
             throw TSyntaxError("Erreur de syntaxe : instruction attendue au lieu de " + first.Raw);
         if (w == "IF") {
             ++pos_;
-            stmt->Kind = TStmtKind::If;
-            if (blocks && EndsWithThen()) {
-                pendingKind_ = TFrameKind::If;
-                pending_ = std::make_unique<TStmt>();
-                pending_->Kind = TStmtKind::If;
-                pending_->At = at_;
-            }
-            stmt->Value = Expression();
+            stmt.Kind = TStmtKind::If;
+            if (blocks && EndsWithThen()) Pending(TFrameKind::If, TStmtKind::If);
+            stmt.Value = Expression();
             Expect("THEN");
             if (!AtEnd()) {
-                TStmtPtr inner = Simple(false);
-                stmt->Body.push_back(std::move(inner));
-                return stmt;
+                // IF a THEN IF b THEN ... nests on one line as blocks do.
+                if (static_cast<int>(frames_.size()) + ++inlineIfs_ > kMaxBlockDepth)
+                    throw TSyntaxError(DepthMessage("Blocs trop imbriqués", kMaxBlockDepth));
+                const TId inner = Simple(false);
+                stmt.Block = NewBlock();
+                program_.Blocks[stmt.Block].Body.push_back(inner);
+                return NewStmt(stmt);
             }
             if (!blocks) throw TSyntaxError("Erreur de syntaxe : instruction attendue après THEN");
-            pending_.reset();
-            return Open(std::move(stmt), TFrameKind::If);
+            pendingOpen_ = false;
+            return Open(NewStmt(stmt), TFrameKind::If);
         }
         if (w == "FOR" || w == "DO" || w == "SELECTCASE") {
             if (!blocks) throw TSyntaxError("Erreur de syntaxe : " + first.Raw + " impossible après THEN");
             ++pos_;
-            pendingKind_ = w == "FOR" ? TFrameKind::For : w == "DO" ? TFrameKind::Do : TFrameKind::Select;
-            pending_ = std::make_unique<TStmt>();
-            pending_->Kind = w == "FOR" ? TStmtKind::For : w == "DO" ? TStmtKind::Do : TStmtKind::Select;
-            pending_->At = at_;
+            Pending(w == "FOR" ? TFrameKind::For : w == "DO" ? TFrameKind::Do : TFrameKind::Select,
+                    w == "FOR" ? TStmtKind::For : w == "DO" ? TStmtKind::Do : TStmtKind::Select);
             if (w == "FOR") {
-                stmt->Kind = TStmtKind::For;
-                const TToken& counter = Peek();
-                auto target = std::make_unique<TExpr>();
-                target->Kind = TExprKind::Name;
-                target->At = at_;
-                target->Raw = counter.Raw;
-                target->Text = Name("compteur de boucle");
-                stmt->Target = std::move(target);
-                pending_->Target = std::make_unique<TExpr>();
-                pending_->Target->Kind = TExprKind::Name;
-                pending_->Target->Text = stmt->Target->Text;
-                pending_->Target->Raw = stmt->Target->Raw;
+                stmt.Kind = TStmtKind::For;
+                const std::string raw = Peek().Raw;
+                Name("compteur de boucle");
+                stmt.Target = NameExpr(TExprKind::Name, raw);
+                pending_.Target = stmt.Target;
                 Expect("=");
-                stmt->Value = Expression();
+                stmt.Value = Expression();
                 Expect("TO");
-                stmt->Limit = Expression();
+                stmt.Limit = Expression();
                 if (Peek().Is("STEP")) throw TSyntaxError("STEP n'est pas pris en charge : le pas de FOR est 1");
                 ExpectEnd();
-                pending_.reset();
-                return Open(std::move(stmt), TFrameKind::For);
+                pendingOpen_ = false;
+                return Open(NewStmt(stmt), TFrameKind::For);
             }
             if (w == "DO") {
-                stmt->Kind = TStmtKind::Do;
+                stmt.Kind = TStmtKind::Do;
                 ExpectEnd();
-                pending_.reset();
-                return Open(std::move(stmt), TFrameKind::Do);
+                pendingOpen_ = false;
+                return Open(NewStmt(stmt), TFrameKind::Do);
             }
-            stmt->Kind = TStmtKind::Select;
-            stmt->Value = Expression();
+            stmt.Kind = TStmtKind::Select;
+            stmt.Value = Expression();
             ExpectEnd();
-            pending_.reset();
-            return Open(std::move(stmt), TFrameKind::Select);
+            pendingOpen_ = false;
+            return Open(NewStmt(stmt), TFrameKind::Select);
         }
         if (w == "INC" || w == "DEC") {
             ++pos_;
-            stmt->Kind = w == "INC" ? TStmtKind::Inc : TStmtKind::Dec;
+            stmt.Kind = w == "INC" ? TStmtKind::Inc : TStmtKind::Dec;
             const bool parenthesis = Accept("(");
-            stmt->Target = Target();
+            stmt.Target = Target();
             if (parenthesis) Expect(")");
             ExpectEnd();
-            return stmt;
+            return NewStmt(stmt);
         }
         if (w == "END") {
             ++pos_;
-            stmt->Kind = TStmtKind::End;
+            stmt.Kind = TStmtKind::End;
             ExpectEnd();
-            return stmt;
+            return NewStmt(stmt);
         }
         if (IsReserved(w)) throw TSyntaxError("Erreur de syntaxe : " + first.Raw + " inattendu ici");
         // An assignment, or a call with or without parentheses.
         if (Peek(1).Is("=") || Peek(1).Is("[")) {
-            stmt->Kind = TStmtKind::Assign;
-            stmt->Target = Target();
+            stmt.Kind = TStmtKind::Assign;
+            stmt.Target = Target();
             Expect("=");
-            stmt->Value = Expression();
+            stmt.Value = Expression();
             ExpectEnd();
-            return stmt;
+            return NewStmt(stmt);
         }
-        stmt->Kind = TStmtKind::Call;
-        stmt->RawName = first.Raw;
-        stmt->Name = w;
+        stmt.Kind = TStmtKind::Call;
+        const std::string raw = first.Raw;
         ++pos_;
         const size_t afterName = pos_;
+        std::vector<TOperand> args;
         if (Peek().Is("(")) {
             // "f(a, b)" — unless the parenthesis only opens the first argument: "f (a + 1) * 2, b".
+            const size_t exprs = program_.Exprs.size(), operands = program_.Operands.size();
             try {
                 ++pos_;
-                std::vector<TExprPtr> args = Arguments();
+                args = Arguments();
                 if (AtEnd()) {
-                    stmt->Args = std::move(args);
-                    return stmt;
+                    stmt.Value = Node(TExprKind::Call, TOperator::None, Intern(raw), args);
+                    return NewStmt(stmt);
                 }
             } catch (const TSyntaxError&) {
             }
+            // What the first reading built is dropped with it.
+            program_.Exprs.resize(exprs);
+            program_.Operands.resize(operands);
+            args.clear();
             pos_ = afterName;
         }
         if (!AtEnd()) {
-            stmt->Args.push_back(Expression());
-            while (Accept(",")) stmt->Args.push_back(Expression());
+            args.push_back({Expression(), TOperator::None});
+            while (Accept(",")) args.push_back({Expression(), TOperator::None});
             ExpectEnd();
         }
-        return stmt;
+        stmt.Value = Node(TExprKind::Call, TOperator::None, Intern(raw), args);
+        return NewStmt(stmt);
     }
 
     // After "(": arguments up to the closing parenthesis.
-    std::vector<TExprPtr> Arguments() {
-        std::vector<TExprPtr> args;
+    std::vector<TOperand> Arguments() {
+        std::vector<TOperand> args;
         if (Accept(")")) return args;
-        args.push_back(Expression());
-        while (Accept(",")) args.push_back(Expression());
+        args.push_back({Expression(), TOperator::None});
+        while (Accept(",")) args.push_back({Expression(), TOperator::None});
         Expect(")");
         return args;
     }
 
-    TExprPtr Target() {
-        const TToken& t = Peek();
-        auto e = std::make_unique<TExpr>();
-        e->At = at_;
-        e->Raw = t.Raw;
-        e->Text = Name("variable");
-        e->Kind = TExprKind::Name;
-        if (Accept("[")) {
-            e->Kind = TExprKind::Element;
-            e->Args.push_back(Expression());
-            if (Peek().Is(",")) throw TSyntaxError("Les tableaux à deux dimensions ne sont pas pris en charge");
-            Expect("]");
-        }
-        return e;
+    TId Target() {
+        const std::string raw = Peek().Raw;
+        Name("variable");
+        if (Accept("[")) return ElementAfterBracket(raw);
+        return NameExpr(TExprKind::Name, raw);
+    }
+
+    // name[index], the bracket read.
+    TId ElementAfterBracket(const std::string& raw) {
+        TNesting nest(*this);
+        const std::vector<TOperand> index = {{Expression(), TOperator::None}};
+        if (Peek().Is(",")) throw TSyntaxError("Les tableaux à deux dimensions ne sont pas pris en charge");
+        Expect("]");
+        return Node(TExprKind::Element, TOperator::None, Intern(raw), index);
+    }
+
+    // ---- the tree -----------------------------------------------------------------
+    TId Intern(const std::string& raw) {
+        const auto found = names_.find(raw);
+        if (found != names_.end()) return found->second;
+        const TId id = static_cast<TId>(program_.Names.size());
+        program_.Names.push_back(raw);
+        program_.UpperNames.push_back(UpperCaseAscii(raw));
+        names_.emplace(raw, id);
+        return id;
+    }
+    TId NewExpr(const TExpr& e) {
+        program_.Exprs.push_back(e);
+        return static_cast<TId>(program_.Exprs.size() - 1);
+    }
+    TId NameExpr(TExprKind kind, const std::string& raw) {
+        TExpr e;
+        e.Kind = kind;
+        e.Name = Intern(raw);
+        return NewExpr(e);
+    }
+    TId Node(TExprKind kind, TOperator op, TId name, const std::vector<TOperand>& operands) {
+        TExpr e;
+        e.Kind = kind;
+        e.Op = op;
+        e.Name = name;
+        e.First = static_cast<TId>(program_.Operands.size());
+        e.Count = static_cast<TId>(operands.size());
+        program_.Operands.insert(program_.Operands.end(), operands.begin(), operands.end());
+        return NewExpr(e);
+    }
+    TId NewStmt(const TStmt& s) {
+        program_.Stmts.push_back(s);
+        return static_cast<TId>(program_.Stmts.size() - 1);
+    }
+    TId NewBlock() {
+        program_.Blocks.emplace_back();
+        return static_cast<TId>(program_.Blocks.size() - 1);
     }
 
     // ---- expressions ------------------------------------------------------------
-    TExprPtr Binary(const std::string& op, TExprPtr left, TExprPtr right) {
-        auto e = std::make_unique<TExpr>();
-        e->Kind = TExprKind::Binary;
-        e->At = at_;
-        e->Text = op;
-        e->Args.push_back(std::move(left));
-        e->Args.push_back(std::move(right));
-        return e;
-    }
-    TExprPtr Unary(const std::string& op, TExprPtr operand) {
-        auto e = std::make_unique<TExpr>();
-        e->Kind = TExprKind::Unary;
-        e->At = at_;
-        e->Text = op;
-        e->Args.push_back(std::move(operand));
-        return e;
+    // One level of nesting within an expression, refused past the limit: the
+    // reader, the checks and the translation all recurse once per level.
+    struct TNesting {
+        explicit TNesting(TImpl& parser) : Parser(parser) {
+            if (++Parser.nesting_ > kMaxExpressionDepth)
+                throw TSyntaxError(DepthMessage("Expression trop imbriquée", kMaxExpressionDepth));
+        }
+        ~TNesting() { --Parser.nesting_; }
+        TImpl& Parser;
+    };
+
+    // An operand, then as many "operator operand" as follow: one node for the whole chain.
+    template <typename TNext>
+    TId Chain(TNext next, TOperator (*op)(const TToken&)) {
+        const TId first = (this->*next)();
+        TOperator o = op(Peek());
+        if (o == TOperator::None) return first;
+        std::vector<TOperand> operands = {{first, TOperator::None}};
+        while (o != TOperator::None) {
+            ++pos_;
+            operands.push_back({(this->*next)(), o});
+            o = op(Peek());
+        }
+        return Node(TExprKind::Binary, TOperator::None, kNone, operands);
     }
 
-    TExprPtr Expression() { return Or(); }
-    TExprPtr Or() {
-        TExprPtr e = Xor();
-        while (Accept("OR")) e = Binary("OR", std::move(e), Xor());
-        return e;
-    }
-    TExprPtr Xor() {
-        TExprPtr e = And();
-        while (Accept("XOR")) e = Binary("XOR", std::move(e), And());
-        return e;
-    }
-    TExprPtr And() {
-        TExprPtr e = Not();
-        while (Accept("AND")) e = Binary("AND", std::move(e), Not());
-        return e;
-    }
-    TExprPtr Not() {
-        if (Accept("NOT")) return Unary("NOT", Not());
+    TId Expression() { return Or(); }
+    TId Or() { return Chain(&TImpl::Xor, OrOperator); }
+    TId Xor() { return Chain(&TImpl::And, XorOperator); }
+    TId And() { return Chain(&TImpl::Not, AndOperator); }
+    TId Not() {
+        if (Accept("NOT")) {
+            TNesting nest(*this);
+            return Node(TExprKind::Unary, TOperator::Not, kNone, {{Not(), TOperator::None}});
+        }
         return Comparison();
     }
-    TExprPtr Comparison() {
-        TExprPtr e = Sum();
-        while (true) {
-            const TToken& t = Peek();
-            if (t.Kind == TTokenKind::Symbol &&
-                (t.Text == "=" || t.Text == "<>" || t.Text == "<" || t.Text == ">" || t.Text == "<=" ||
-                 t.Text == ">=")) {
-                const std::string op = Next().Text;
-                e = Binary(op, std::move(e), Sum());
-            } else {
-                return e;
-            }
+    TId Comparison() { return Chain(&TImpl::Sum, ComparisonOperator); }
+    TId Sum() { return Chain(&TImpl::Product, SumOperator); }
+    TId Product() { return Chain(&TImpl::Sign, ProductOperator); }
+    TId Sign() {
+        if (Accept("-")) {
+            TNesting nest(*this);
+            return Node(TExprKind::Unary, TOperator::Neg, kNone, {{Sign(), TOperator::None}});
         }
-    }
-    TExprPtr Sum() {
-        TExprPtr e = Product();
-        while (Peek().Is("+") || Peek().Is("-")) {
-            const std::string op = Next().Text;
-            e = Binary(op, std::move(e), Product());
+        if (Accept("+")) {
+            TNesting nest(*this);
+            return Sign();
         }
-        return e;
-    }
-    TExprPtr Product() {
-        TExprPtr e = Sign();
-        while (Peek().Is("*") || Peek().Is("/")) {
-            const std::string op = Next().Text;
-            e = Binary(op, std::move(e), Sign());
-        }
-        return e;
-    }
-    TExprPtr Sign() {
-        if (Accept("-")) return Unary("-", Sign());
-        if (Accept("+")) return Sign();
         return Power();
     }
-    TExprPtr Power() {
-        TExprPtr e = Primary();
-        if (Accept("^")) return Binary("^", std::move(e), Sign());
-        return e;
+    TId Power() {
+        const TId e = Primary();
+        if (!Accept("^")) return e;
+        TNesting nest(*this);
+        return Node(TExprKind::Binary, TOperator::None, kNone, {{e, TOperator::None}, {Sign(), TOperator::Pow}});
     }
-    TExprPtr Primary() {
+    TId Primary() {
         const TToken& t = Peek();
-        auto e = std::make_unique<TExpr>();
-        e->At = at_;
-        e->Raw = t.Raw;
+        TExpr e;
         switch (t.Kind) {
             case TTokenKind::Integer:
                 ++pos_;
-                e->Kind = TExprKind::Integer;
-                e->Int = t.Int;
-                return e;
+                e.Kind = TExprKind::Integer;
+                e.Int = t.Int;
+                return NewExpr(e);
             case TTokenKind::Real:
                 ++pos_;
-                e->Kind = TExprKind::Real;
-                e->Real = t.Real;
-                return e;
+                e.Kind = TExprKind::Real;
+                e.Real = t.Real;
+                return NewExpr(e);
             case TTokenKind::String:
                 ++pos_;
-                e->Kind = TExprKind::String;
-                e->Text = t.Text;
-                return e;
+                e.Kind = TExprKind::String;
+                e.Name = static_cast<TId>(program_.Strings.size());
+                program_.Strings.push_back(t.Text);
+                return NewExpr(e);
             case TTokenKind::Symbol:
                 if (t.Text == "(") {
                     ++pos_;
-                    TExprPtr inner = Expression();
+                    TNesting nest(*this);
+                    const TId inner = Expression();
                     Expect(")");
                     return inner;
                 }
                 break;
             case TTokenKind::Identifier:
                 if (IsReserved(t.Text)) break;
-                ++pos_;
-                e->Text = t.Text;
-                e->Kind = TExprKind::Name;
-                if (Accept("[")) {
-                    e->Kind = TExprKind::Element;
-                    e->Args.push_back(Expression());
-                    if (Peek().Is(","))
-                        throw TSyntaxError("Les tableaux à deux dimensions ne sont pas pris en charge");
-                    Expect("]");
-                } else if (Accept("(")) {
-                    e->Kind = TExprKind::Call;
-                    e->Args = Arguments();
+                {
+                    const std::string raw = t.Raw;
+                    ++pos_;
+                    if (Accept("[")) return ElementAfterBracket(raw);
+                    if (Accept("(")) {
+                        TNesting nest(*this);
+                        return Node(TExprKind::Call, TOperator::None, Intern(raw), Arguments());
+                    }
+                    return NameExpr(TExprKind::Name, raw);
                 }
-                return e;
             case TTokenKind::End:
                 break;
         }
@@ -606,7 +676,7 @@ private:
     }
 
     void Label(const std::string& name) {
-        CloseAll(at_);
+        CloseAll();
         const int order = SectionOrder(name);
         for (const auto& s : program_.Sections)
             if (s.Name == name) {
@@ -625,31 +695,40 @@ private:
 
     // ---- blocks -----------------------------------------------------------------
     TBody* Container() {
-        if (!frames_.empty()) return frames_.back().Body;
+        if (!frames_.empty()) {
+            const TFrame& f = frames_.back();
+            if (f.Part == TPart::None) return nullptr;
+            TBlock& b = program_.Blocks[program_.Stmts[f.Stmt].Block];
+            return f.Part == TPart::Then ? &b.Body : f.Part == TPart::Else ? &b.Else : &b.Cases.back().Body;
+        }
         if (routine_ >= 0) return &program_.Routines[static_cast<size_t>(routine_)].Body;
         if (section_ >= 0) return &program_.Sections[static_cast<size_t>(section_)].Body;
         return nullptr;
     }
 
-    TStmt* Append(TStmtPtr s) {
-        TStmt* raw = s.get();
+    void Append(TId s) {
         TBody* body = Container();
-        if (body == nullptr) {
-            if (!frames_.empty())
-                diagnostics_.Error(at_, "Instruction avant le premier CASE");
-            else
-                diagnostics_.Error(at_, "Instruction en dehors d'une section (LOWINIT:, INIT:, EVENT: ou FINISH:)");
-            discarded_.push_back(std::move(s));
+        if (body != nullptr) {
+            body->push_back(s);
+        } else if (!frames_.empty()) {
+            diagnostics_.Error(at_, "Instruction avant le premier CASE");
         } else {
-            body->push_back(std::move(s));
+            diagnostics_.Error(at_, "Instruction en dehors d'une section (LOWINIT:, INIT:, EVENT: ou FINISH:)");
         }
-        return raw;
     }
 
-    TStmtPtr Open(TStmtPtr s, TFrameKind kind) {
-        TStmt* raw = Append(std::move(s));
-        frames_.push_back(TFrame{kind, raw, kind == TFrameKind::Select ? nullptr : &raw->Body});
-        return nullptr;
+    // A block past the nesting limit is still followed to its closer, so that the
+    // lines after it read as they should, but it is kept out of the program: the
+    // program is refused anyway, and its depth is what must not be walked.
+    TId Open(TId s, TFrameKind kind) {
+        program_.Stmts[s].Block = NewBlock();
+        const int depth = static_cast<int>(frames_.size()) + inlineIfs_;
+        if (depth < kMaxBlockDepth)
+            Append(s);
+        else if (depth == kMaxBlockDepth)
+            diagnostics_.Error(at_, DepthMessage("Blocs trop imbriqués", kMaxBlockDepth));
+        PushFrame(TFrame{kind, s, kind == TFrameKind::Select ? TPart::None : TPart::Then});
+        return kNone;
     }
 
     static const char* Unclosed(TFrameKind kind) {
@@ -665,12 +744,12 @@ private:
 
     void CloseFrames() {
         while (!frames_.empty()) {
-            diagnostics_.Error(frames_.back().Stmt->At, Unclosed(frames_.back().Kind));
-            frames_.pop_back();
+            diagnostics_.Error(program_.Stmts[frames_.back().Stmt].At, Unclosed(frames_.back().Kind));
+            PopFrame();
         }
     }
 
-    void CloseAll(const TLocation&) {
+    void CloseAll() {
         CloseFrames();
         if (routine_ >= 0) {
             const TRoutine& open = program_.Routines[static_cast<size_t>(routine_)];
@@ -679,19 +758,35 @@ private:
         }
     }
 
+    void PushFrame(const TFrame& f) {
+        frames_.push_back(f);
+        ++open_[static_cast<size_t>(f.Kind)];
+    }
+    void PopFrame() {
+        --open_[static_cast<size_t>(frames_.back().Kind)];
+        frames_.pop_back();
+    }
+
     // Closes the innermost frame of one of the kinds; frames left open inside it
-    // are reported where they start.
-    TFrame* Close(std::initializer_list<TFrameKind> kinds, const char* orphan) {
+    // are reported where they start. Thousands of closers without their opener
+    // must not each search thousands of open frames.
+    const TFrame* Close(std::initializer_list<TFrameKind> kinds, const char* orphan) {
+        int open = 0;
+        for (TFrameKind kind : kinds) open += open_[static_cast<size_t>(kind)];
+        if (open == 0) {
+            diagnostics_.Error(at_, orphan);
+            return nullptr;
+        }
         for (size_t k = frames_.size(); k-- > 0;) {
             bool match = false;
             for (TFrameKind kind : kinds) match = match || frames_[k].Kind == kind;
             if (!match) continue;
             while (frames_.size() > k + 1) {
-                diagnostics_.Error(frames_.back().Stmt->At, Unclosed(frames_.back().Kind));
-                frames_.pop_back();
+                diagnostics_.Error(program_.Stmts[frames_.back().Stmt].At, Unclosed(frames_.back().Kind));
+                PopFrame();
             }
             closed_ = frames_.back();
-            frames_.pop_back();
+            PopFrame();
             return &closed_;
         }
         diagnostics_.Error(at_, orphan);
@@ -707,8 +802,10 @@ private:
                                                                                               : "ELSE en double");
             return;
         }
+        --open_[static_cast<size_t>(TFrameKind::If)];
+        ++open_[static_cast<size_t>(TFrameKind::Else)];
         frames_.back().Kind = TFrameKind::Else;
-        frames_.back().Body = &frames_.back().Stmt->Else;
+        frames_.back().Part = TPart::Else;
     }
 
     void Next_() {
@@ -719,18 +816,22 @@ private:
             name = Name("compteur de boucle");
         }
         ExpectEnd();
-        TFrame* f = Close({TFrameKind::For}, "NEXT sans FOR");
-        if (f != nullptr && !name.empty() && f->Stmt->Target && f->Stmt->Target->Text != name)
+        const TFrame* f = Close({TFrameKind::For}, "NEXT sans FOR");
+        if (f == nullptr || name.empty()) return;
+        const TStmt& loop = program_.Stmts[f->Stmt];
+        if (loop.Target != kNone && program_.Upper(program_.Expr(loop.Target)) != name)
             diagnostics_.Error(at_, "NEXT avec la mauvaise variable : " + raw + " au lieu de " +
-                                        f->Stmt->Target->Raw);
+                                        program_.Raw(program_.Expr(loop.Target)));
     }
 
     void Until() {
         ++pos_;
-        TExprPtr condition = Expression();
+        const TId condition = Expression();
         ExpectEnd();
-        TFrame* f = Close({TFrameKind::Do}, "UNTIL sans DO");
-        if (f != nullptr) f->Stmt->Value = std::move(condition);
+        const TFrame* f = Close({TFrameKind::Do}, "UNTIL sans DO");
+        if (f == nullptr) return;
+        program_.Stmts[f->Stmt].Value = condition;
+        program_.Blocks[program_.Stmts[f->Stmt].Block].End = at_;
     }
 
     void Case() {
@@ -747,30 +848,30 @@ private:
             diagnostics_.Error(at_, caseElse ? "CASEELSE en dehors de SELECTCASE" : "CASE en dehors de SELECTCASE");
             return;
         }
-        TStmt* select = frames_.back().Stmt;
-        if (!select->Cases.empty() && select->Cases.back().Else)
-            diagnostics_.Error(at_, "CASE après CASEELSE");
-        select->Cases.push_back(std::move(c));
-        frames_.back().Body = &select->Cases.back().Body;
+        TBlock& select = program_.Blocks[program_.Stmts[frames_.back().Stmt].Block];
+        if (!select.Cases.empty() && select.Cases.back().Else) diagnostics_.Error(at_, "CASE après CASEELSE");
+        select.Cases.push_back(std::move(c));
+        frames_.back().Part = TPart::Case;
     }
 
-    const TPreprocessed& lines_;
     TDiagnostics& diagnostics_;
     TProgram program_;
+    std::unordered_map<std::string, TId> names_;
     std::vector<TToken> tokens_;
     size_t pos_ = 0, end_ = 0;
+    int nesting_ = 0;    // expression levels open on the statement being read
+    int inlineIfs_ = 0;  // one-line IFs open on it
     TLocation at_;
     bool system_ = false;
     std::vector<TFrame> frames_;
-    TFrame closed_{TFrameKind::If, nullptr, nullptr};
+    int open_[5] = {0, 0, 0, 0, 0};  // frames open, by kind
+    TFrame closed_{TFrameKind::If, kNone, TPart::None};
     int routine_ = -1;
     int section_ = -1;
-    TBody discarded_;
-    TStmtPtr pending_;  // the block a faulty opener line still opens
+    bool pendingOpen_ = false;  // the block a faulty opener line still opens
+    TStmt pending_;
     TFrameKind pendingKind_ = TFrameKind::If;
 };
-
-}  // namespace
 
 bool IsReserved(const std::string& upperName) {
     for (const char* w : kReserved)
@@ -778,9 +879,9 @@ bool IsReserved(const std::string& upperName) {
     return false;
 }
 
-TProgram ParseProgram(const TPreprocessed& lines, const TLocation& end, TDiagnostics& diagnostics) {
-    TParser parser(lines, diagnostics);
-    return parser.Run(end);
-}
+TProgramParser::TProgramParser(TDiagnostics& diagnostics) : impl_(std::make_unique<TImpl>(diagnostics)) {}
+TProgramParser::~TProgramParser() = default;
+void TProgramParser::Line(const TProgramLine& line) { impl_->Line(line); }
+TProgram TProgramParser::Finish(const TLocation& end) { return impl_->Finish(end); }
 
 }  // namespace pexaro::adbasic

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
-constexpr int kMaxExpansionDepth = 32;
+// Line starts are kept as 32-bit offsets.
+constexpr size_t kMaxFileSize = 0xFFFFFFFFu;
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -36,9 +37,9 @@ std::string Normalized(const std::string& path) {
     return fs::path(path).lexically_normal().string();
 }
 
-bool StartsWithWord(const std::string& trimmed, const char* word) {
+bool StartsWithWord(std::string_view trimmed, const char* word) {
     const size_t n = std::char_traits<char>::length(word);
-    return trimmed.size() >= n && UpperCaseAscii(trimmed.substr(0, n)) == word &&
+    return trimmed.size() >= n && UpperCaseAscii(std::string(trimmed.substr(0, n))) == word &&
            (trimmed.size() == n || !IsIdentifierChar(trimmed[n]));
 }
 
@@ -74,47 +75,54 @@ std::vector<std::string> TPreprocessor::SearchFolders() const {
     return {incDir_ + SystemIncludeFolder(target_.System) + "/", incDir_};
 }
 
-int TPreprocessor::Load(const std::string& path, bool system, const TLocation& from, bool quietMissing) {
-    TSourceFile file;
-    file.Path = path;
-    file.System = system;
+int TPreprocessor::Load(const std::string& path, bool system, std::string& error) {
     std::string bytes;
+    // A directory or a device is no source, and reading one may not even fail.
+    if (!IsFile(path)) {
+        error = "Fichier illisible : " + path;
+        return -1;
+    }
     try {
         bytes = ReadFileBytes(path);
     } catch (const EPexaro&) {
-        if (!quietMissing) diagnostics_.Error(from, "Fichier illisible : " + path);
+        error = "Fichier illisible : " + path;
         return -1;
     }
     // Sources are Windows-1252, as the generator writes them; a UTF-8 mark says otherwise.
     const bool utf8 = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (utf8) bytes.erase(0, 3);
-    for (const std::string& line : SplitLines(bytes))
-        file.Lines.push_back(utf8 ? line : ToUtf8(line, TCodePage::Windows1252));
-    return sources_.Add(std::move(file));
+    if (utf8)
+        bytes.erase(0, 3);
+    else
+        bytes = ToUtf8(bytes, TCodePage::Windows1252);
+    if (bytes.size() >= kMaxFileSize) {
+        error = "Fichier trop grand (4 Gio au plus) : " + path;
+        return -1;
+    }
+    return sources_.Add(TSourceFile(path, std::move(bytes), system));
 }
 
-TPreprocessed TPreprocessor::Run(const std::string& mainPath) {
+TPreprocessed TPreprocessor::Run(const std::string& mainPath, const TLineSink& sink) {
+    sink_ = sink;
     TPreprocessed out;
     // The language's built-ins and the system's own functions need no #INCLUDE.
     for (const std::string& implicit :
          {incDir_ + "Builtin.inc", incDir_ + SystemIncludeFolder(target_.System) + "/System.inc"}) {
-        const int file = Load(implicit, true, TLocation{}, true);
+        std::string error;
+        const int file = Load(implicit, true, error);
         if (file < 0) {
-            TSourceFile missing;
-            missing.Path = implicit;
-            const int index = sources_.Add(missing);
+            const int index = sources_.Add(TSourceFile(implicit, std::string(), true));
             diagnostics_.Error(TLocation{index, 0, ++rank_}, "", "Fichier système introuvable : " + implicit);
             continue;
         }
         systemIncluded_.insert(Normalized(implicit));
         Process(file, 0, false, out);
     }
-    const int main = Load(mainPath, false, TLocation{}, true);
+    std::string error;
+    const int main = Load(mainPath, false, error);
     if (main < 0) {
-        TSourceFile missing;
-        missing.Path = mainPath;
-        out.MainFile = sources_.Add(missing);
-        diagnostics_.Error(TLocation{out.MainFile, 0, ++rank_}, "", "Fichier source introuvable : " + mainPath);
+        out.MainFile = sources_.Add(TSourceFile(mainPath, std::string(), false));
+        diagnostics_.Error(TLocation{out.MainFile, 0, ++rank_}, "",
+                           FileExists(mainPath) ? error : "Fichier source introuvable : " + mainPath);
         return out;
     }
     out.MainFile = main;
@@ -123,24 +131,24 @@ TPreprocessed TPreprocessor::Run(const std::string& mainPath) {
 }
 
 bool TPreprocessor::ReadHeader(int file, size_t& firstLine, TPreprocessed& out) const {
-    const auto& lines = sources_.File(file).Lines;
+    const TSourceFile& source = sources_.File(file);
+    const size_t count = source.LineCount();
+    auto trimmed = [&source](size_t i) { return Trim(std::string(source.Line(i))); };
     size_t i = 0;
-    while (i < lines.size() && Trim(lines[i]).empty()) ++i;
+    while (i < count && trimmed(i).empty()) ++i;
     // The header of ADbasic 4 sources: a block of lines starting with '*'.
-    if (i < lines.size() && Trim(lines[i])[0] == '*') {
-        while (i < lines.size() && !Trim(lines[i]).empty() && Trim(lines[i])[0] == '*') {
+    if (i < count && trimmed(i)[0] == '*') {
+        for (std::string text; i < count && !(text = trimmed(i)).empty() && text[0] == '*'; ++i) {
             std::pair<std::string, std::string> option;
-            std::string text = Trim(lines[i]);
             text.erase(0, text.find_first_not_of('*') == std::string::npos ? text.size() : text.find_first_not_of('*'));
             if (HeaderOption(text, option)) out.Options.push_back(option);
-            ++i;
         }
         firstLine = i;
     }
     // The header of later versions: comment lines between two marks.
     bool inside = false;
-    for (size_t k = firstLine; k < lines.size(); ++k) {
-        const std::string text = Trim(lines[k]);
+    for (size_t k = firstLine; k < count; ++k) {
+        const std::string text = trimmed(k);
         if (StartsWith(UpperCaseAscii(text), "'<ADBASIC HEADER")) {
             inside = true;
         } else if (StartsWith(UpperCaseAscii(text), "'<HEADER END>")) {
@@ -160,21 +168,28 @@ void TPreprocessor::Process(int file, int depth, bool isMain, TPreprocessed& out
     size_t first = 0;
     if (isMain) ReadHeader(file, first, out);
     std::vector<TCondition> conditions;
-    const size_t count = sources_.File(file).Lines.size();
+    const size_t count = sources_.File(file).LineCount();
+    const bool system = sources_.File(file).System;
+    std::string expanded;
     for (size_t li = first; li < count; ++li) {
         const TLocation at = At(file, static_cast<int>(li) + 1);
-        const std::string text = sources_.File(file).Lines[li];
-        const std::string trimmed = Trim(text);
-        if (!trimmed.empty() && trimmed[0] == '#') {
-            Directive(trimmed, at, conditions, file, depth, out);
+        // An include adds files to the set: the line is looked up afresh each time.
+        const std::string_view text = sources_.File(file).Line(li);
+        const size_t start = text.find_first_not_of(" \t\f\v");
+        if (start == std::string_view::npos) continue;
+        if (text[start] == '#') {
+            Directive(Trim(std::string(text)), at, conditions, file, depth, out);
             continue;
         }
         const bool active = conditions.empty() || (conditions.back().ParentActive &&
                                                    (conditions.back().InElse ? !conditions.back().Value
                                                                              : conditions.back().Value));
-        if (!active || trimmed.empty()) continue;
-        std::set<std::string> busy;
-        out.Lines.push_back({at, Expand(text, busy, 0), sources_.File(file).System});
+        if (!active) continue;
+        if (defines_.empty()) {
+            sink_({at, text, system});
+        } else if (ExpandLine(text, at, expanded)) {
+            sink_({at, expanded, system});
+        }
     }
     for (const auto& c : conditions) diagnostics_.Error(c.At, "#IF sans #ENDIF");
     chain_.pop_back();
@@ -256,10 +271,11 @@ void TPreprocessor::Directive(const std::string& trimmed, const TLocation& at, s
 }
 
 bool TPreprocessor::EvaluateCondition(const std::string& text, const TLocation& at, bool& value) {
-    std::set<std::string> busy;
+    std::string expanded;
+    if (!ExpandLine(text, at, expanded)) return false;
     std::vector<TToken> tokens;
     std::string error;
-    if (!Tokenize(Expand(text, busy, 0), tokens, error)) {
+    if (!Tokenize(expanded, tokens, error)) {
         diagnostics_.Error(at, "Erreur de syntaxe dans #IF : " + error);
         return false;
     }
@@ -386,52 +402,78 @@ void TPreprocessor::Include(const std::string& argument, const TLocation& at, in
         return;
     }
     if (system && !systemIncluded_.insert(normal).second) return;
-    const int index = Load(path, system, at, false);
-    if (index < 0) return;
+    std::string error;
+    const int index = Load(path, system, error);
+    if (index < 0) {
+        diagnostics_.Error(at, error);
+        return;
+    }
     Process(index, depth + 1, false, out);
 }
 
-std::string TPreprocessor::Expand(const std::string& text, std::set<std::string>& active, int depth) const {
-    if (defines_.empty() || depth > kMaxExpansionDepth) return text;
-    if (depth == 0 && StartsWithWord(Trim(text), "REM")) return text;
-    std::string out;
+bool TPreprocessor::ExpandLine(std::string_view text, const TLocation& at, std::string& out) const {
+    out.clear();
+    std::set<std::string> active;
+    std::string culprit;
+    if (Expand(text, active, 0, text.size() + kMaxDefineGrowth, out, culprit)) return true;
+    diagnostics_.Error(at, "Remplacement de " + culprit + " impossible : définitions trop imbriquées");
+    return false;
+}
+
+// Appends `text` to `out` with its definitions replaced, nested ones too. A
+// definition is not replaced inside itself. Fails, naming in `culprit` the
+// definition the line uses, once the nesting passes
+// kMaxDefineDepth or `out` passes `limit`: definitions that double at each level
+// would otherwise take minutes and gigabytes before anything else is said.
+bool TPreprocessor::Expand(std::string_view text, std::set<std::string>& active, int depth, size_t limit,
+                           std::string& out, std::string& culprit) const {
+    if (depth > kMaxDefineDepth) return false;
+    if (depth == 0 && StartsWithWord(Trim(std::string(text)), "REM")) {
+        out.append(text);
+        return true;
+    }
     size_t i = 0;
     while (i < text.size()) {
+        if (out.size() > limit) return false;
         const char c = text[i];
         if (c == '"') {
             const size_t close = text.find('"', i + 1);
-            const size_t end = close == std::string::npos ? text.size() : close + 1;
-            out += text.substr(i, end - i);
+            const size_t end = close == std::string_view::npos ? text.size() : close + 1;
+            out.append(text.substr(i, end - i));
             i = end;
         } else if (c == '\'') {
-            out += text.substr(i);
+            out.append(text.substr(i));
             break;
         } else if (IsIdentifierStart(c)) {
             size_t j = i;
             while (j < text.size() && IsIdentifierChar(text[j])) ++j;
-            const std::string word = text.substr(i, j - i);
-            const std::string upper = UpperCaseAscii(word);
+            const std::string_view word = text.substr(i, j - i);
+            const std::string upper = UpperCaseAscii(std::string(word));
             const auto found = defines_.find(upper);
             if (found != defines_.end() && active.count(upper) == 0) {
                 active.insert(upper);
-                out += Expand(found->second.Text, active, depth + 1);
+                const bool ok = Expand(found->second.Text, active, depth + 1, limit, out, culprit);
                 active.erase(upper);
+                if (!ok) {
+                    if (depth == 0) culprit = std::string(word);
+                    return false;
+                }
             } else {
-                out += word;
+                out.append(word);
             }
             i = j;
         } else if (c >= '0' && c <= '9') {
             // 0FFh or 1E9 are numbers, not names to replace.
             size_t j = i;
             while (j < text.size() && (IsIdentifierChar(text[j]) || text[j] == '.')) ++j;
-            out += text.substr(i, j - i);
+            out.append(text.substr(i, j - i));
             i = j;
         } else {
             out += c;
             ++i;
         }
     }
-    return out;
+    return out.size() <= limit;
 }
 
 }  // namespace pexaro::adbasic

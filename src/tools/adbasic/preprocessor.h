@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,15 +13,24 @@
 
 namespace pexaro::adbasic {
 
-// A program line once #INCLUDE, #IF and #DEFINE have done their work.
+// A program line once #INCLUDE, #IF and #DEFINE have done their work. The text
+// lives only as long as the call that receives it.
 struct TProgramLine {
     TLocation At;
-    std::string Text;
+    std::string_view Text;
     bool System = false;  // from a bundled declaration file
 };
 
+// Receives the program's lines one by one, in order: a large source is never
+// held twice.
+using TLineSink = std::function<void(const TProgramLine&)>;
+
+// Limits of #DEFINE: how deep definitions may use one another, and how much
+// longer their replacement may make a line.
+inline constexpr int kMaxDefineDepth = 32;
+inline constexpr size_t kMaxDefineGrowth = size_t(1) << 20;
+
 struct TPreprocessed {
-    std::vector<TProgramLine> Lines;
     // The options of the IDE header at the top of the source ("Process_Number",
     // "Initial_Processdelay", ...), as written.
     std::vector<std::pair<std::string, std::string>> Options;
@@ -32,7 +43,7 @@ struct TPreprocessed {
 class TPreprocessor {
 public:
     TPreprocessor(const TTarget& target, std::string incDir, TSourceSet& sources, TDiagnostics& diagnostics);
-    TPreprocessed Run(const std::string& mainPath);
+    TPreprocessed Run(const std::string& mainPath, const TLineSink& sink);
 
     // Where a bare include name is looked for, in order.
     std::vector<std::string> SearchFolders() const;
@@ -49,14 +60,19 @@ private:
         TLocation At;
     };
 
-    int Load(const std::string& path, bool system, const TLocation& from, bool quietMissing);
+    // Adds a file to the source set; -1 with a French message when it cannot be read.
+    int Load(const std::string& path, bool system, std::string& error);
     void Process(int file, int depth, bool isMain, TPreprocessed& out);
     void Directive(const std::string& trimmed, const TLocation& at, std::vector<TCondition>& conditions, int file,
                    int depth, TPreprocessed& out);
     void Include(const std::string& argument, const TLocation& at, int file, int depth, TPreprocessed& out);
+    // Replaces the definitions in a line; false, with a message at `at`, when they
+    // nest too deep or grow the line too much.
+    bool ExpandLine(std::string_view text, const TLocation& at, std::string& out) const;
     std::string Resolve(const std::string& name, int includingFile) const;
     bool EvaluateCondition(const std::string& text, const TLocation& at, bool& value);
-    std::string Expand(const std::string& text, std::set<std::string>& active, int depth) const;
+    bool Expand(std::string_view text, std::set<std::string>& active, int depth, size_t limit, std::string& out,
+                std::string& culprit) const;
     bool ReadHeader(int file, size_t& firstLine, TPreprocessed& out) const;
     TLocation At(int file, int line) { return TLocation{file, line, ++rank_}; }
 
@@ -67,6 +83,7 @@ private:
     std::map<std::string, TDefine> defines_;
     std::vector<std::string> chain_;          // files being included, for recursion
     std::set<std::string> systemIncluded_;    // a declaration file counts once
+    TLineSink sink_;
     int rank_ = 0;
 };
 

@@ -1,7 +1,8 @@
 #include "tools/adbasic/process_image.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 #include "core/base/error.h"
 #include "core/base/strings.h"
@@ -13,17 +14,69 @@ bool TProcessImage::operator==(const TProcessImage& o) const {
         if (Sections[i] != o.Sections[i]) return false;
     return Version == o.Version && Source == o.Source && System == o.System && Processor == o.Processor &&
            Process == o.Process && Options == o.Options && Files == o.Files && Globals == o.Globals &&
-           SystemEntries == o.SystemEntries && Routines == o.Routines && Code == o.Code;
+           SystemEntries == o.SystemEntries && Routines == o.Routines && Code == o.Code && Reals == o.Reals &&
+           Texts == o.Texts;
+}
+
+int TProcessImage::Text(const std::string& text) {
+    const auto found = textIndex_.find(text);
+    if (found != textIndex_.end()) return found->second;
+    Texts.push_back(text);
+    return textIndex_[text] = static_cast<int>(Texts.size()) - 1;
+}
+
+int TProcessImage::Real(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const auto found = realIndex_.find(bits);
+    if (found != realIndex_.end()) return found->second;
+    Reals.push_back(value);
+    return realIndex_[bits] = static_cast<int>(Reals.size()) - 1;
 }
 
 namespace {
+
+// What follows each operation in the process file.
+enum class TOperands { None, Long, Real, Text, Ref, Address, Call, SysCall };
+
+struct TOpInfo {
+    TOpCode Op;
+    const char* Name;
+    TOperands Operands;
+};
+
+const TOpInfo kOps[] = {
+    {TOpCode::PushL, "PUSHL", TOperands::Long},     {TOpCode::PushF, "PUSHF", TOperands::Real},
+    {TOpCode::PushS, "PUSHS", TOperands::Text},     {TOpCode::Load, "LOAD", TOperands::Ref},
+    {TOpCode::Store, "STORE", TOperands::Ref},      {TOpCode::LoadX, "LOADX", TOperands::Ref},
+    {TOpCode::StoreX, "STOREX", TOperands::Ref},    {TOpCode::StoreStr, "STORESTR", TOperands::Ref},
+    {TOpCode::FifoRead, "FIFOREAD", TOperands::Ref}, {TOpCode::FifoWrite, "FIFOWRITE", TOperands::Ref},
+    {TOpCode::Array, "ARRAY", TOperands::Ref},      {TOpCode::Inc, "INC", TOperands::Ref},
+    {TOpCode::Dec, "DEC", TOperands::Ref},          {TOpCode::IncX, "INCX", TOperands::Ref},
+    {TOpCode::DecX, "DECX", TOperands::Ref},        {TOpCode::Neg, "NEG", TOperands::None},
+    {TOpCode::Not, "NOT", TOperands::None},         {TOpCode::Add, "ADD", TOperands::None},
+    {TOpCode::Sub, "SUB", TOperands::None},         {TOpCode::Mul, "MUL", TOperands::None},
+    {TOpCode::Div, "DIV", TOperands::None},         {TOpCode::Pow, "POW", TOperands::None},
+    {TOpCode::Eq, "EQ", TOperands::None},           {TOpCode::Ne, "NE", TOperands::None},
+    {TOpCode::Lt, "LT", TOperands::None},           {TOpCode::Gt, "GT", TOperands::None},
+    {TOpCode::Le, "LE", TOperands::None},           {TOpCode::Ge, "GE", TOperands::None},
+    {TOpCode::And, "AND", TOperands::None},         {TOpCode::Or, "OR", TOperands::None},
+    {TOpCode::Xor, "XOR", TOperands::None},         {TOpCode::Jump, "JUMP", TOperands::Address},
+    {TOpCode::JumpZ, "JUMPZ", TOperands::Address},  {TOpCode::Call, "CALL", TOperands::Call},
+    {TOpCode::SysCall, "SYSCALL", TOperands::SysCall}, {TOpCode::Pop, "POP", TOperands::None},
+    {TOpCode::Return, "RETURN", TOperands::None},   {TOpCode::Stop, "STOP", TOperands::None},
+    {TOpCode::Leave, "LEAVE", TOperands::None},
+};
+
+const TOpInfo& Info(TOpCode op) { return kOps[static_cast<size_t>(op)]; }
 
 std::string Quoted(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
-        if (c == '\t') {
-            out += "\\t";
+        // A line end inside a word would cut its line in two.
+        if (c == '\t' || c == '\n' || c == '\r') {
+            out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
             continue;
         }
         out += c;
@@ -34,11 +87,17 @@ std::string Quoted(const std::string& s) {
 bool NeedsQuotes(const std::string& s) {
     if (s.empty() || s[0] == '@') return true;
     for (char c : s)
-        if (c == ' ' || c == '"' || c == '\\' || c == '\t') return true;
+        if (c == ' ' || c == '"' || c == '\\' || c == '\t' || c == '\n' || c == '\r') return true;
     return false;
 }
 
 std::string Operand(const std::string& s, bool forceQuotes) { return forceQuotes || NeedsQuotes(s) ? Quoted(s) : s; }
+
+const char* const kRefPrefixes[] = {"G", "L", "PAR_", "FPAR_", "SV:"};
+
+std::string Table(const std::vector<std::string>& table, int index) {
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[static_cast<size_t>(index)] : "?";
+}
 
 [[noreturn]] void Bad(size_t line, const std::string& why) {
     throw EPexaro("Fichier de process incorrect, ligne " + std::to_string(line) + " : " + why);
@@ -65,7 +124,7 @@ std::vector<std::string> Words(const std::string& line, size_t number) {
                 }
                 if (c == '\\' && i < line.size()) {
                     const char e = line[i++];
-                    w += e == 't' ? '\t' : e;
+                    w += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
                 } else {
                     w += c;
                 }
@@ -91,45 +150,169 @@ int Int(const std::string& s, size_t line) { return static_cast<int>(Number(s, l
 
 }  // namespace
 
-std::string WriteProcessImage(const TProcessImage& image) {
-    std::ostringstream out;
-    out << kProcessMagic << ' ' << image.Version << '\n';
-    out << "SOURCE " << Quoted(image.Source) << '\n';
-    out << "SYSTEM " << image.System << '\n';
-    out << "PROCESSOR " << image.Processor << '\n';
-    out << "PROCESS " << image.Process << '\n';
-    for (const auto& o : image.Options) out << "OPTION " << Quoted(o.first) << ' ' << Quoted(o.second) << '\n';
-    for (size_t i = 0; i < image.Files.size(); ++i) out << "FILE " << i << ' ' << Quoted(image.Files[i]) << '\n';
+const char* OpCodeName(TOpCode op) { return Info(op).Name; }
+
+std::string RealText(double v) {
+    char buffer[40];
+    for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, v);
+        if (std::strtod(buffer, nullptr) == v) break;
+    }
+    std::string s = buffer;
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string InstructionText(const TProcessImage& image, const TInstruction& ins) {
+    std::string text = OpCodeName(ins.Op);
+    switch (Info(ins.Op).Operands) {
+        case TOperands::None: break;
+        case TOperands::Long:
+        case TOperands::Address: text += ' ' + std::to_string(ins.A); break;
+        case TOperands::Real:
+            text += ' ';
+            text += ins.A >= 0 && static_cast<size_t>(ins.A) < image.Reals.size()
+                        ? RealText(image.Reals[static_cast<size_t>(ins.A)])
+                        : std::string("?");
+            break;
+        case TOperands::Text: text += ' ' + Operand(Table(image.Texts, ins.A), true); break;
+        case TOperands::Ref:
+            text += ' ';
+            text += Operand(kRefPrefixes[static_cast<size_t>(ins.Ref)] +
+                                (ins.Ref == TRefKind::System ? Table(image.Texts, ins.A) : std::to_string(ins.A)),
+                            false);
+            break;
+        case TOperands::Call: text += ' ' + std::to_string(ins.A) + ' ' + std::to_string(ins.B); break;
+        case TOperands::SysCall:
+            text += ' ' + Operand(Table(image.Texts, ins.A), false) + ' ' + std::to_string(ins.B);
+            break;
+    }
+    return text;
+}
+
+void WriteProcessImage(const TProcessImage& image, const std::function<void(const char*, size_t)>& write) {
+    // Written in pieces of a fixed size: the text of a large program is several
+    // times its code.
+    std::string out;
+    auto flush = [&out, &write](bool always) {
+        if (always || out.size() >= (1u << 16)) {
+            write(out.data(), out.size());
+            out.clear();
+        }
+    };
+    out += std::string(kProcessMagic) + ' ' + std::to_string(image.Version) + '\n';
+    out += "SOURCE " + Quoted(image.Source) + '\n';
+    out += "SYSTEM " + image.System + '\n';
+    out += "PROCESSOR " + image.Processor + '\n';
+    out += "PROCESS " + std::to_string(image.Process) + '\n';
+    for (const auto& o : image.Options) out += "OPTION " + Quoted(o.first) + ' ' + Quoted(o.second) + '\n';
+    for (size_t i = 0; i < image.Files.size(); ++i) {
+        out += "FILE " + std::to_string(i) + ' ' + Quoted(image.Files[i]) + '\n';
+        flush(false);
+    }
     for (size_t i = 0; i < image.Globals.size(); ++i) {
         const TGlobal& g = image.Globals[i];
-        out << "GLOBAL " << i << ' ' << g.Name << ' ' << g.Type << ' ' << g.Size;
-        if (g.Fifo) out << " FIFO";
-        if (!g.Place.empty()) out << " AT=" << g.Place;
-        out << '\n';
+        out += "GLOBAL " + std::to_string(i) + ' ' + g.Name + ' ' + g.Type + ' ' + std::to_string(g.Size);
+        if (g.Fifo) out += " FIFO";
+        if (!g.Place.empty()) out += " AT=" + g.Place;
+        out += '\n';
+        flush(false);
     }
     for (const TSystemEntry& s : image.SystemEntries) {
-        out << "SYSTEM-" << s.Kind << ' ' << s.Name << ' ';
+        out += "SYSTEM-" + s.Kind + ' ' + s.Name + ' ';
         if (s.Kind == "VARIABLE")
-            out << s.Type << ' ' << s.Size << '\n';
+            out += s.Type + ' ' + std::to_string(s.Size) + '\n';
         else
-            out << s.Params << ' ' << s.Type << '\n';
+            out += std::to_string(s.Params) + ' ' + s.Type + '\n';
     }
     for (size_t i = 0; i < image.Routines.size(); ++i) {
         const TRoutineEntry& r = image.Routines[i];
-        out << "ROUTINE " << i << ' ' << (r.Function ? "FUNCTION" : "SUB") << ' ' << r.Name << ' ' << r.Result << ' '
-            << r.Params << ' ' << r.Entry << '\n';
+        out += "ROUTINE " + std::to_string(i) + ' ' + (r.Function ? "FUNCTION" : "SUB") + ' ' + r.Name + ' ' +
+               r.Result + ' ' + std::to_string(r.Params) + ' ' + std::to_string(r.Entry) + '\n';
     }
-    for (int i = 0; i < 4; ++i) out << "SECTION " << kSectionNames[i] << ' ' << image.Sections[i] << '\n';
-    out << "CODE " << image.Code.size() << '\n';
-    for (size_t a = 0; a < image.Code.size(); ++a) {
-        const TInstruction& ins = image.Code[a];
-        out << a << ' ' << ins.Op;
-        for (const std::string& o : ins.Operands) out << ' ' << Operand(o, ins.Op == "PUSHS");
-        out << " @" << ins.File << ':' << ins.Line << '\n';
+    for (int i = 0; i < 4; ++i)
+        out += std::string("SECTION ") + kSectionNames[i] + ' ' + std::to_string(image.Sections[i]) + '\n';
+    out += "CODE " + std::to_string(image.Code.size()) + '\n';
+    size_t address = 0;
+    for (const TInstruction& ins : image.Code) {
+        out += std::to_string(address++);
+        out += ' ';
+        out += InstructionText(image, ins);
+        out += " @";
+        out += std::to_string(ins.File);
+        out += ':';
+        out += std::to_string(ins.Line);
+        out += '\n';
+        flush(false);
     }
-    out << "END\n";
-    return out.str();
+    out += "END\n";
+    flush(true);
 }
+
+std::string WriteProcessImage(const TProcessImage& image) {
+    std::string text;
+    WriteProcessImage(image, [&text](const char* data, size_t size) { text.append(data, size); });
+    return text;
+}
+
+namespace {
+
+// "G3", "SV:PROCESSDELAY"...; false when the word names no storage.
+bool ReadRef(const std::string& word, TProcessImage& image, TInstruction& ins) {
+    for (size_t k = 0; k < 5; ++k) {
+        const std::string prefix = kRefPrefixes[k];
+        if (word.size() <= prefix.size() || word.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = word.substr(prefix.size());
+        ins.Ref = static_cast<TRefKind>(k);
+        if (ins.Ref == TRefKind::System) {
+            ins.A = image.Text(rest);
+            return true;
+        }
+        if (rest.find_first_not_of("0123456789") != std::string::npos || rest.size() > 9) return false;
+        ins.A = std::atoi(rest.c_str());
+        return true;
+    }
+    return false;
+}
+
+// The operands of one instruction line, its address and place already taken off.
+void ReadOperands(const std::vector<std::string>& w, size_t line, TProcessImage& image, TInstruction& ins) {
+    const TOpInfo* info = nullptr;
+    for (const TOpInfo& i : kOps)
+        if (w[0] == i.Name) info = &i;
+    if (info == nullptr) Bad(line, "instruction inconnue : " + w[0]);
+    ins.Op = info->Op;
+    const size_t count = info->Operands == TOperands::None                                         ? 0
+                         : info->Operands == TOperands::Call || info->Operands == TOperands::SysCall ? 2
+                                                                                                      : 1;
+    if (w.size() != count + 1) Bad(line, w[0] + " : " + std::to_string(count) + " opérande(s) attendu(s)");
+    switch (info->Operands) {
+        case TOperands::None: break;
+        case TOperands::Long:
+        case TOperands::Address: ins.A = static_cast<int32_t>(Number(w[1], line)); break;
+        case TOperands::Real: {
+            char* end = nullptr;
+            const double v = std::strtod(w[1].c_str(), &end);
+            if (w[1].empty() || *end != '\0') Bad(line, "réel attendu au lieu de " + w[1]);
+            ins.A = image.Real(v);
+            break;
+        }
+        case TOperands::Text: ins.A = image.Text(w[1]); break;
+        case TOperands::Ref:
+            if (!ReadRef(w[1], image, ins)) Bad(line, "variable attendue au lieu de " + w[1]);
+            break;
+        case TOperands::Call:
+            ins.A = static_cast<int32_t>(Number(w[1], line));
+            ins.B = static_cast<int32_t>(Number(w[2], line));
+            break;
+        case TOperands::SysCall:
+            ins.A = image.Text(w[1]);
+            ins.B = static_cast<int32_t>(Number(w[2], line));
+            break;
+    }
+}
+
+}  // namespace
 
 TProcessImage ReadProcessImage(const std::string& text) {
     const std::vector<std::string> lines = SplitLines(text);
@@ -232,8 +415,7 @@ TProcessImage ReadProcessImage(const std::string& text) {
                 const size_t colon = place.find(':');
                 if (place.size() < 4 || place[0] != '@' || colon == std::string::npos) Bad(m, "@fichier:ligne attendu");
                 TInstruction ins;
-                ins.Op = iw[1];
-                ins.Operands.assign(iw.begin() + 2, iw.end() - 1);
+                ReadOperands(std::vector<std::string>(iw.begin() + 1, iw.end() - 1), m, image, ins);
                 ins.File = Int(place.substr(1, colon - 1), m);
                 ins.Line = Int(place.substr(colon + 1), m);
                 image.Code.push_back(std::move(ins));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,13 +52,33 @@ struct TRoutineEntry {
     }
 };
 
+enum class TOpCode : uint8_t {
+    PushL, PushF, PushS, Load, Store, LoadX, StoreX, StoreStr, FifoRead, FifoWrite, Array, Inc, Dec, IncX, DecX,
+    Neg, Not, Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Xor, Jump, JumpZ, Call, SysCall, Pop,
+    Return, Stop, Leave
+};
+
+// How the process file writes it: "PUSHL", "JUMPZ"...
+const char* OpCodeName(TOpCode op);
+
+// The storage an instruction names: Gi, Li, PAR_n, FPAR_n or SV:NAME.
+enum class TRefKind : uint8_t { Global, Local, Par, FPar, System };
+
+// An instruction is a few numbers; what does not fit in a number (a real, a
+// string, a name) is kept once in the image's tables. A large program's code
+// then takes less memory than its process file.
 struct TInstruction {
-    std::string Op;
-    std::vector<std::string> Operands;  // strings are kept without their quotes
-    int File = 0;
-    int Line = 0;
+    TOpCode Op = TOpCode::Leave;
+    TRefKind Ref = TRefKind::Global;  // instructions naming storage
+    // PUSHL: the value. PUSHF, PUSHS: index in Reals, Texts. Storage: its number,
+    // or for SV: the index of its name in Texts. JUMP, JUMPZ: the address. CALL: the
+    // routine. SYSCALL: the index of its name in Texts.
+    int32_t A = 0;
+    int32_t B = 0;  // CALL, SYSCALL: the number of arguments
+    int32_t File = 0;
+    int32_t Line = 0;
     bool operator==(const TInstruction& o) const {
-        return Op == o.Op && Operands == o.Operands && File == o.File && Line == o.Line;
+        return Op == o.Op && Ref == o.Ref && A == o.A && B == o.B && File == o.File && Line == o.Line;
     }
 };
 
@@ -71,15 +95,35 @@ struct TProcessImage {
     std::vector<TRoutineEntry> Routines;
     // Entry address of LOWINIT, INIT, EVENT, FINISH; -1 when the section is absent.
     int Sections[4] = {-1, -1, -1, -1};
-    std::vector<TInstruction> Code;
+    // Grown piece by piece: a program of millions of instructions is never copied
+    // into a larger block.
+    std::deque<TInstruction> Code;
+    std::vector<double> Reals;       // PUSHF operands
+    std::vector<std::string> Texts;  // PUSHS operands and the names of SV: and SYSCALL
+
+    int Text(const std::string& text);  // its index in Texts, added when new
+    int Real(double value);             // its index in Reals, added when new
 
     bool operator==(const TProcessImage& o) const;
+
+private:
+    std::unordered_map<std::string, int> textIndex_;
+    std::unordered_map<uint64_t, int> realIndex_;
 };
 
 inline const char* const kSectionNames[4] = {"LOWINIT", "INIT", "EVENT", "FINISH"};
 
-// The process file's text (UTF-8, LF line ends).
+// A real as the process file writes it: the shortest decimal text that reads back
+// the same, with a decimal point ("2.0", "-1500.0", "1e+09").
+std::string RealText(double value);
+
+// An instruction as the process file writes it, without its address and place:
+// "JUMPZ 15", "SYSCALL P2_DAC 3".
+std::string InstructionText(const TProcessImage& image, const TInstruction& instruction);
+
+// The process file's text (UTF-8, LF line ends), whole or piece by piece.
 std::string WriteProcessImage(const TProcessImage& image);
+void WriteProcessImage(const TProcessImage& image, const std::function<void(const char*, size_t)>& write);
 // Reads it back; throws EPexaro with a French message naming the faulty line.
 TProcessImage ReadProcessImage(const std::string& text);
 

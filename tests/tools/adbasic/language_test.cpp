@@ -164,6 +164,14 @@ TEST_F(LanguageTest, RejectedPrograms) {
         {"a scalar indexed, an index beyond the size",
          {"DIM t[10] AS FLOAT", declarations, "EVENT:", "a[1] = 2", "t[11] = 0"},
          {{4, "a n'est pas un tableau"}, {5, "Indice hors limites : t[11] (taille 10)"}}},
+        {"constant indices below 1 or beyond the size, whatever their form",
+         {"DIM t[10] AS FLOAT", "DIM s[4] AS STRING", declarations, "EVENT:", "t[0] = 1", "a = t[-1]", "INC t[1 - 1]",
+          "t[10] = t[1] + t[0.5]", "a = s[5]", "t[a - 1] = t[9 + 1]"},
+         {{5, "Indice hors limites : t[0] (taille 10)"},
+          {6, "Indice hors limites : t[-1] (taille 10)"},
+          {7, "Indice hors limites : t[0] (taille 10)"},
+          {8, "Indice hors limites : t[0.5] (taille 10)"},
+          {9, "Indice hors limites : s[5] (taille 4)"}}},
         {"FIFO_CLEAR of an array that is no FIFO, of an undeclared one, of the array itself",
          {"DIM DATA_3[10] AS LONG", "DIM DATA_4[10] AS LONG AS FIFO", "EVENT:", "FIFO_CLEAR(3)", "FIFO_CLEAR(5)",
           "FIFO_CLEAR(DATA_4)"},
@@ -269,6 +277,16 @@ TEST_F(LanguageTest, ErrorsInIncludedFilesNameThem) {
     EXPECT_EQ(r.Diagnostics[2].Line, 5);
 }
 
+// Lines end with CR LF, LF or CR alone, mixed: each counts once, blank ones too.
+TEST_F(LanguageTest, ErrorsAtTheirLinesWhateverTheLineEnds) {
+    WriteFileAtomic(Path("P.BAS"), "DIM a AS LONG\rEVENT:\nx = 1\r\n\r\ny = 2\n\rz = 3");
+    const adbasic::TCompilation r = Compile(Path("P.BAS"));
+    std::vector<std::pair<int, std::string>> got;
+    for (const auto& d : r.Diagnostics) got.emplace_back(d.Line, d.Text);
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{3, "x = 1"}, {5, "y = 2"}, {7, "z = 3"}}))
+        << Listing(r.Diagnostics);
+}
+
 TEST_F(LanguageTest, IncludePaths) {
     ForceDirectories(Path("lib/sub"));
     WriteTextLines(Path("lib/A.INC"), {"#INCLUDE sub/b.inc", "DIM a AS LONG"});
@@ -291,10 +309,7 @@ TEST_F(LanguageTest, IncludePaths) {
 std::vector<std::string> Ops(const adbasic::TProcessImage& image, int from, int to) {
     std::vector<std::string> ops;
     for (int a = from; a < to; ++a) {
-        const adbasic::TInstruction& i = image.Code[static_cast<size_t>(a)];
-        std::string text = i.Op;
-        for (const auto& o : i.Operands) text += " " + o;
-        ops.push_back(text);
+        ops.push_back(adbasic::InstructionText(image, image.Code[static_cast<size_t>(a)]));
     }
     return ops;
 }

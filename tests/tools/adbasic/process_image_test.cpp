@@ -2,7 +2,10 @@
 // what the reader refuses.
 
 #include "adbasic_fixture.h"
+#include <set>
+
 #include "core/base/error.h"
+#include "core/base/strings.h"
 #include "tools/adbasic/process_image.h"
 
 namespace pexaro {
@@ -30,7 +33,7 @@ TEST_F(ProcessImageTest, RoundTripOfACompiledProgram) {
 // Operands with blanks, quotes, backslashes and tabs survive; so do every field.
 TEST_F(ProcessImageTest, RoundTripOfAwkwardValues) {
     adbasic::TProcessImage image;
-    image.Source = "/mes manips/\"x\"\\ST1.BAS";
+    image.Source = "/mes manips/\"x\"\\ST1\nessai\r.BAS";
     image.System = "PROII";
     image.Processor = "T11";
     image.Process = 10;
@@ -40,10 +43,53 @@ TEST_F(ProcessImageTest, RoundTripOfAwkwardValues) {
     image.SystemEntries = {{"VARIABLE", "CAN_MSG", 0, "LONG", 9}, {"SUB", "P2_DAC", 3, "-", 0}};
     image.Routines = {{"F", true, "FLOAT", 2, 3}};
     image.Sections[2] = 0;
-    image.Code = {{"PUSHS", {"a \"b\"\t\\c"}, 0, 7}, {"PUSHS", {""}, 1, 8}, {"SYSCALL", {"P2_DAC", "3"}, 0, 9},
-                  {"LEAVE", {}, 0, 9}};
+    // The tables in the order the reader meets their entries.
+    image.Texts = {"a \"b\"\t\\c", "", "P2_DAC", "@x y"};
+    image.Reals = {-1.5e-7};
+    using adbasic::TOpCode;
+    using adbasic::TRefKind;
+    image.Code = {{TOpCode::PushS, TRefKind::Global, 0, 0, 0, 7}, {TOpCode::PushS, TRefKind::Global, 1, 0, 1, 8},
+                  {TOpCode::SysCall, TRefKind::Global, 2, 3, 0, 9},  {TOpCode::Store, TRefKind::System, 3, 0, 0, 9},
+                  {TOpCode::PushF, TRefKind::Global, 0, 0, 0, 9},    {TOpCode::Load, TRefKind::FPar, 80, 0, 0, 10},
+                  {TOpCode::JumpZ, TRefKind::Global, 0, 0, 0, 10},   {TOpCode::Leave, TRefKind::Global, 0, 0, 0, 10}};
     const adbasic::TProcessImage back = adbasic::ReadProcessImage(adbasic::WriteProcessImage(image));
     EXPECT_TRUE(back == image) << adbasic::WriteProcessImage(back);
+}
+
+// Each operation is written under its own name and read back as itself.
+TEST_F(ProcessImageTest, EveryInstructionReadsBack) {
+    using adbasic::TOpCode;
+    adbasic::TProcessImage image;
+    image.System = "PRO";
+    image.Processor = "T9";
+    image.Texts = {"NAME"};
+    image.Reals = {0.5};
+    std::set<std::string> names;
+    for (int op = 0; op <= static_cast<int>(TOpCode::Leave); ++op) {
+        adbasic::TInstruction ins;
+        ins.Op = static_cast<TOpCode>(op);
+        ins.Ref = static_cast<adbasic::TRefKind>(op % 4);  // every kind of storage but SV:, numbered
+        ins.A = ins.Op == TOpCode::PushF || ins.Op == TOpCode::PushS || ins.Op == TOpCode::SysCall ? 0 : op + 1;
+        if (ins.Op == TOpCode::Call || ins.Op == TOpCode::SysCall) ins.B = 2;
+        ins.Line = op;
+        image.Code.push_back(ins);
+        names.insert(adbasic::OpCodeName(ins.Op));
+    }
+    EXPECT_EQ(names.size(), image.Code.size());
+    const std::string text = adbasic::WriteProcessImage(image);
+    const adbasic::TProcessImage back = adbasic::ReadProcessImage(text);
+    // What an operation does not use is not written, hence not read back.
+    for (size_t a = 0; a < image.Code.size(); ++a) {
+        EXPECT_EQ(adbasic::InstructionText(back, back.Code[a]), adbasic::InstructionText(image, image.Code[a]));
+        EXPECT_EQ(back.Code[a].Op, image.Code[a].Op);
+    }
+    EXPECT_EQ(adbasic::WriteProcessImage(back), text);
+    try {
+        adbasic::ReadProcessImage(ReplaceAll(text, " LEAVE ", " FOO "));
+        ADD_FAILURE() << "FOO accepté";
+    } catch (const EPexaro& e) {
+        EXPECT_NE(std::string(e.what()).find("instruction inconnue : FOO"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(ProcessImageTest, ReaderRefusesDamagedFiles) {
