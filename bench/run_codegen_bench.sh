@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds and runs the ADbasic generation benchmark, then prints the ratio of a
-# trial type's generation to the plain write of the same file, and the growth from
-# scale 1 to scale 2. Extra arguments go to the benchmark.
+# Builds and runs the ADbasic generation benchmark, then prints, for both families
+# and every scale, the CPU time of generation against the plain write of the same
+# bytes, and the growth of each from one scale to the next next to the growth of
+# the bytes. Repetitions are interleaved at random so that a busy moment of the
+# machine falls on both sides alike. Extra arguments go to the benchmark.
 # Tests are left out of this build: the benchmark needs none of them.
 set -eu
 
@@ -11,36 +13,44 @@ json=$build/codegen_bench.json
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
 ninja -C "$build" -j1 bench_codegen
-"$build/bin/bench_codegen" --benchmark_out="$json" --benchmark_out_format=json "$@"
+"$build/bin/bench_codegen" --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$json" --benchmark_out_format=json "$@"
 
 python3 - "$json" <<'PY'
 import json, sys
 
-median, counters = {}, {}
+cpu, wall, size = {}, {}, {}
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name", "median") == "median":
         name, scale = b["run_name"].split("/")[:2]
-        median[(name, int(scale))] = b["real_time"]  # ms
-        counters[int(scale)] = (b.get("lines", 0), b.get("file_bytes", 0))
+        cpu[(name, int(scale))] = b["cpu_time"]  # ms
+        wall[(name, int(scale))] = b["real_time"]
+        size[(name, int(scale))] = b.get("file_bytes", 0)
+scales = sorted({s for (_, s) in cpu})
 
 
-def verdict(value, low, high):
-    return "ok" if low <= value <= high else "AU-DELÀ"
+def verdict(ok):
+    return "ok" if ok else "AU-DELÀ"
 
 
-print()
-print("%7s %9s %11s %14s %14s %12s %13s" % ("échelle", "lignes", "octets", "génération (ms)", "lignes (ms)",
-                                             "écriture (ms)", "géné./écrit."))
-for scale in (1, 2):
-    g, l, w = (median[(n, scale)] for n in ("BM_Generate", "BM_GenerateLines", "BM_Write"))
-    lines, size = counters[scale]
-    print("%7d %9.0f %11.0f %14.2f %14.2f %12.2f %8.2f %-8s" % (scale, lines, size, g, l, w, g / w,
-                                                                 verdict(g / w, 0, 5.0)))
-print()
-print("croissance échelle 2 / échelle 1 (cible 2 ± 20 %)")
-for name in ("BM_Generate", "BM_GenerateLines", "BM_Write"):
-    growth = median[(name, 2)] / median[(name, 1)]
-    # The write is the yardstick: its flush costs the same at both sizes.
-    judged = verdict(growth, 1.6, 2.4) if name != "BM_Write" else "(référence)"
-    print("  %-18s %6.2f  %s" % (name, growth, judged))
+for title, gen, write in (("Une grande séquence type", "BM_Generate", "BM_Write"),
+                          ("Document entier (25 séquences types par échelle)", "BM_GenerateAll", "BM_WriteAll")):
+    print()
+    print(title + " (temps CPU ; temps réel entre parenthèses)")
+    print("%8s %12s %22s %22s %12s" % ("échelle", "octets", "génération (ms)", "écriture (ms)", "géné./écrit."))
+    for s in scales:
+        if (gen, s) not in cpu:
+            continue
+        g, w = cpu[(gen, s)], cpu[(write, s)]
+        print("%8d %12.0f %12.2f (%7.2f) %12.2f (%7.2f) %8.2f %s" % (
+            s, size[(gen, s)], g, wall[(gen, s)], w, wall[(write, s)], g / w, verdict(g / w <= 5.0)))
+    print("  croissance d'une échelle à la suivante (linéaire : celle des octets, ± 20 %)")
+    for a, b in zip(scales, scales[1:]):
+        if (gen, b) not in cpu:
+            continue
+        ideal = size[(gen, b)] / size[(gen, a)]
+        g = cpu[(gen, b)] / cpu[(gen, a)]
+        w = cpu[(write, b)] / cpu[(write, a)]
+        print("    %d -> %d : génération %5.2f %-8s écriture %5.2f (attendu %.1f)" % (
+            a, b, g, verdict(abs(g / ideal - 1) <= 0.2), w, ideal))
 PY

@@ -1,6 +1,7 @@
 #include "core/base/encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/base/strings.h"
 
@@ -81,6 +82,25 @@ std::string ToUtf8(const std::string& bytes, TCodePage from) {
     return out;
 }
 
+namespace {
+
+// The end of the run of ASCII bytes that starts at `from`, looked at eight bytes
+// at a time: generated programs are megabytes of ASCII.
+size_t AsciiRunEnd(const std::string& text, size_t from) {
+    const size_t n = text.size();
+    size_t i = from;
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+    }
+    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
 std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy) {
     if (to == TCodePage::Utf8) return utf8;
     std::string out;
@@ -88,8 +108,7 @@ std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy) 
     size_t i = 0;
     while (i < utf8.size()) {
         // Generated code and documents are mostly ASCII: copy such runs whole.
-        size_t run = i;
-        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+        const size_t run = AsciiRunEnd(utf8, i);
         if (run > i) {
             out.append(utf8, i, run - i);
             i = run;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "core/base/convert.h"
 #include "core/base/error.h"
@@ -14,6 +15,8 @@
 #include "core/codegen/expansion.h"
 #include "core/codegen/program_lists.h"
 #include "core/codegen/special_code.h"
+#include "core/functions/templates.h"
+#include "core/model/channel_info.h"
 #include "core/model/trial_type_names.h"
 #include "core/settings/settings.h"
 
@@ -57,6 +60,21 @@ std::vector<std::string> Header(int version, int process) {
     return {};
 }
 
+// What every trial type of one generation shares, built once: the channel table
+// does not depend on the trial type.
+struct TGenerationRun {
+    TGenerationRun(TXMLROOTType root, const TGenerationSettings& settings)
+        : Info(root.BuildChannelInfo(settings.NbProcess, settings.NumProcess)),
+          Sampling(SamplingStepProblems(root.EXPERIENCE().FEG(), Info)),
+          Inputs(root),
+          Expansion{settings.TemplateDir, settings.SystemType} {}
+    TInfoCanaux Info;
+    std::vector<std::string> Sampling;
+    TAnalogInputs Inputs;
+    TExpansionContext Expansion;
+    TTemplateCache Templates;
+};
+
 }  // namespace
 
 TGenerationSettings TGenerationSettings::From(const TSettings& s) {
@@ -73,19 +91,19 @@ TGenerationSettings TGenerationSettings::From(const TSettings& s) {
     return g;
 }
 
-std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
-                                              const TMessageSink& messages, std::vector<TLineOrigin>* origins) {
+namespace {
+
+// Fills the program's lists for one trial type and returns its header.
+std::vector<std::string> BuildProgram(TProgramLists& l, TXMLROOTType root, int trialType,
+                                      const TGenerationSettings& settings, const TMessageSink& messages,
+                                      TGenerationRun& run) {
     TXMLSTType st = root.ST().Items(trialType);
-    const TInfoCanaux info = root.BuildChannelInfo(settings.NbProcess, settings.NumProcess);
-    const std::vector<std::string> sampling = SamplingStepProblems(root.EXPERIENCE().FEG(), info);
-    if (!sampling.empty())
-        throw EPexaro(Join(sampling, "\n") + "\nLe programme de cette séquence type n'est pas généré.");
-    if (!settings.TemplateDir.empty())
-        RefreshTrialTypeCode(st, info, TExpansionContext{settings.TemplateDir, settings.SystemType});
-    const TAnalogInputs inputs(root);
+    if (!run.Sampling.empty())
+        throw EPexaro(Join(run.Sampling, "\n") + "\nLe programme de cette séquence type n'est pas généré.");
+    if (!settings.TemplateDir.empty()) RefreshTrialTypeCode(st, run.Info, run.Expansion, run.Templates, run.Inputs);
+    const TInfoCanaux& info = run.Info;
     const std::string& system = settings.SystemType;
     const std::string n = IntToStr(settings.NumProcess);
-    TProgramLists l;
 
     Message(messages, "Traitement de la séquence type : \"" + st.NOM() + "\"", TMessageStyle::TrialType);
     Message(messages, "");
@@ -135,7 +153,7 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
     int k = 0;
     for (TXMLBLOCType block : st.BLOC()) {
         Message(messages, "   Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail);
-        WalkBlock(l, block, 0, TWalkContext{inputs, messages});
+        WalkBlock(l, block, 0, TWalkContext{run.Inputs, messages});
         l.ClearOrigin();
         l.Event.push_back("");
     }
@@ -147,7 +165,33 @@ std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, 
     l.LowInit.push_back("");
     for (const char* line : {"IF (TERMINER_SEQUENCE_TYPE=1) THEN", "    END", "ENDIF", ""}) l.Output.push_back(line);
 
-    return l.TakeJoined(Header(settings.AdbasicVersion, settings.NumProcess), origins);
+    return Header(settings.AdbasicVersion, settings.NumProcess);
+}
+
+std::string WriteProgram(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                         const TMessageSink& messages, TGenerationRun& run) {
+    try {
+        CheckProgramName(root, trialType);
+    } catch (const EPexaro& e) {
+        throw EPexaro(std::string(e.what()) + " Le programme de cette séquence type n'est pas généré.");
+    }
+    TProgramLists l;
+    const std::vector<std::string> header = BuildProgram(l, root, trialType, settings, messages, run);
+    ForceDirectories(settings.BinSources());
+    const std::string path = settings.BinSources() + root.ST().Items(trialType).NOM() + ".BAS";
+    WriteFileAtomic(path, Utf8ToCp1252(l.JoinedText(header)));
+    Message(messages, "");
+    return path;
+}
+
+}  // namespace
+
+std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                                              const TMessageSink& messages, std::vector<TLineOrigin>* origins) {
+    TGenerationRun run(root, settings);
+    TProgramLists l;
+    const std::vector<std::string> header = BuildProgram(l, root, trialType, settings, messages, run);
+    return l.JoinedLines(header, origins);
 }
 
 void CheckProgramName(TXMLROOTType root, int trialType) {
@@ -158,18 +202,8 @@ void CheckProgramName(TXMLROOTType root, int trialType) {
 
 std::string GenerateTrialTypeProgram(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
                                      const TMessageSink& messages) {
-    try {
-        CheckProgramName(root, trialType);
-    } catch (const EPexaro& e) {
-        throw EPexaro(std::string(e.what()) + " Le programme de cette séquence type n'est pas généré.");
-    }
-    const std::string name = root.ST().Items(trialType).NOM();
-    const std::vector<std::string> lines = GenerateProgramLines(root, trialType, settings, messages);
-    ForceDirectories(settings.BinSources());
-    const std::string path = settings.BinSources() + name + ".BAS";
-    WriteTextLines(path, lines, TCodePage::Windows1252, TLineEnd::CrLf);
-    Message(messages, "");
-    return path;
+    TGenerationRun run(root, settings);
+    return WriteProgram(root, trialType, settings, messages, run);
 }
 
 std::vector<std::string> DeletionScript(TXMLROOTType root, const std::vector<int>& trialTypes,
@@ -222,9 +256,17 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
         Message(messages, "");
     }
     std::vector<std::string> written;
+    std::unique_ptr<TGenerationRun> run;
+    try {
+        run = std::make_unique<TGenerationRun>(root, settings);
+    } catch (const EPexaro& e) {
+        Message(messages, std::string(e.what()) + " Aucun programme n'est généré.", TMessageStyle::Error);
+        Message(messages, "");
+        return written;
+    }
     for (int index : trialTypes) {
         try {
-            written.push_back(GenerateTrialTypeProgram(root, index, settings, messages));
+            written.push_back(WriteProgram(root, index, settings, messages, *run));
         } catch (const EPexaro& e) {
             Message(messages, e.what(), TMessageStyle::Error);
             Message(messages, "");

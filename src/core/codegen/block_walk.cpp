@@ -17,15 +17,33 @@ enum TSection { kInclude, kImport, kVar, kLowInit, kCode, kFinish, kFctSsp, kLib
 // pointing into the document, which the walk no longer changes.
 using TSectionLines = std::array<std::vector<const char*>, 8>;
 
+// The section of a stored line by its tag, told apart by the first letters before
+// one comparison.
+int SectionOf(const char* tag) {
+    TSection s;
+    switch (tag[0]) {
+        case 'C': s = kCode; break;
+        case 'V': s = kVar; break;
+        case 'L': s = tag[1] == 'O' ? kLowInit : kLibrary; break;
+        case 'I': s = tag[1] == 'N' ? kInclude : kImport; break;
+        case 'F': s = tag[1] == 'I' ? kFinish : kFctSsp; break;
+        default: return -1;
+    }
+    return std::strcmp(tag, kCodeSections[s]) == 0 ? s : -1;
+}
+
 void Gather(pugi::xml_node code, TSectionLines& sections) {
     for (auto& s : sections) s.clear();
     for (pugi::xml_node line = code.first_child(); line; line = line.next_sibling()) {
-        for (size_t s = 0; s < 8; ++s) {
-            if (std::strcmp(line.name(), kCodeSections[s]) != 0) continue;
-            const pugi::xml_attribute text = line.attribute("TEXT");
-            if (!text) throw EPexaro("Noeud \"TEXT\" non trouvé");
-            sections[s].push_back(text.value());
-            break;
+        const int s = SectionOf(line.name());
+        if (s < 0) continue;
+        const pugi::xml_attribute text = line.first_attribute();
+        if (!text || std::strcmp(text.name(), "TEXT") != 0) {
+            const pugi::xml_attribute named = line.attribute("TEXT");
+            if (!named) throw EPexaro("Noeud \"TEXT\" non trouvé");
+            sections[static_cast<size_t>(s)].push_back(named.value());
+        } else {
+            sections[static_cast<size_t>(s)].push_back(text.value());
         }
     }
 }
@@ -56,12 +74,13 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
     if (debut)
         l.LowInit.push_back(block.ADBASICCODE1());
     else if (fin)
-        l.Finish.insert(0, block.ADBASICCODE1());
+        l.Finish.prepend({block.ADBASICCODE1()});
     else
-        l.Event.push_back(indent + block.ADBASICCODE1());
+        l.Event.Add(indent, block.ADBASICCODE1());
     const std::string codeIndent = genre == "NORMAL" ? indent : indent + "   ";
 
     TSectionLines s;
+    std::string key;  // reused: a look-up needs a whole text
     for (TXMLFONCTIONType f : block.FONCTION()) {
         const std::string fichier = f.FICHIER();
         if (context.Messages)
@@ -73,8 +92,10 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
         Gather(f.ADBASIC().Node(), s);
         for (const char* line : s[kInclude]) l.AddInclude(line);
         Append(l.Imports, s[kImport]);
-        for (const char* v : s[kVar])
-            if (!l.HasDeclaration(v)) l.Declare(v + std::string(" 'Utilisé par ") + fichier);
+        for (const char* v : s[kVar]) {
+            key.assign(v);
+            if (!l.HasDeclaration(key)) l.Declare(key, " 'Utilisé par ", fichier);
+        }
         if (!s[kVar].empty()) l.Declare("");
         Append(l.LowInit, s[kLowInit]);
         if (!s[kLowInit].empty()) l.LowInit.push_back("");
@@ -83,7 +104,7 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
         else if (fin)
             Append(l.Finish, s[kCode]);
         else
-            for (const char* line : s[kCode]) l.Event.push_back(codeIndent + line);
+            for (const char* line : s[kCode]) l.Event.Add(codeIndent, line);
         Append(l.Finish, s[kFinish]);
         if (!s[kFinish].empty()) l.Finish.push_back("");
         Append(l.Subroutines, s[kFctSsp]);
@@ -97,7 +118,7 @@ void WalkBlock(TProgramLists& l, TXMLBLOCType block, int depth, const TWalkConte
         WalkBlock(l, nested, depth + 1, context);
     }
     l.SetOrigin(block.Node());
-    if (!debut && !fin) l.Event.push_back(indent + block.ADBASICCODE2());
+    if (!debut && !fin) l.Event.Add(indent, block.ADBASICCODE2());
 }
 
 }  // namespace pexaro

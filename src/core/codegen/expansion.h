@@ -37,23 +37,22 @@ struct TExpandedCode {
 TExpandedCode ExpandedCode(const TXMLFONCTIONType& instance, int functionNumber, const TInfoCanaux& info,
                            const TExpansionContext& context, TTemplateCache& templates,
                            const TAnalogInputs* inputs = nullptr);
-// The code stored in the instance, in the same shape.
-TExpandedCode StoredCode(const TXMLFONCTIONType& instance);
-
 // Rebuilds the stored ADBASIC and PASCAL code of a function instance. "Transfert"
 // also reduces its trial type's recording and display options to the channels
 // that reach the PC.
 void Expand(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info, const TExpansionContext& context);
 
-// Expands an instance again when its stored code is not what its templates and
-// the channel table give now (a process slot, a channel or a position changed
-// since). An instance whose templates are missing keeps its code: the library may
-// lack a function that a document from elsewhere uses. The document changes only
-// when the code does. Returns whether it changed.
-bool RefreshCode(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info,
-                 const TExpansionContext& context, TTemplateCache& templates);
-// The same for every instance of a trial type; returns how many changed.
-int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context);
+// Expands every instance of a trial type again whose ADbasic code depends on the
+// channel table or the system (stimuli, transfers, analog readings, templates
+// with channel numbers) and is no longer what the current table gives (a process
+// slot, a channel or FEG changed since). The others follow their bindings and
+// places, expanded again at every change of those. An instance whose templates
+// are missing keeps its code: the library may lack a function that a document
+// from elsewhere uses. The document changes only when code does. Returns how many
+// instances changed.
+// The templates and analog inputs are those of the whole generation.
+int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context,
+                         TTemplateCache& templates, const TAnalogInputs& inputs);
 
 // One template line for an instance: its placeholders replaced, "%" removed; empty
 // when a placeholder is left (the line is then dropped). language 0 numbers channels

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -17,57 +18,63 @@ struct TLineOrigin {
     pugi::xml_node Function;
 };
 
-// One region of a generated program: its lines, each with the origin that was
-// current when it was added, so that a compiler error can be traced to its block.
+// One region of a generated program. Its lines are kept as the text they become,
+// each ended by CR LF, so that a line costs a copy of its bytes and no allocation
+// of its own; each line also keeps the origin that was current when it was added,
+// so that a compiler error can be traced to its block.
 class TLineList {
 public:
     explicit TLineList(const int32_t& origin) : origin_(origin) {}
     TLineList(const TLineList&) = delete;
     TLineList& operator=(const TLineList&) = delete;
 
-    void push_back(std::string line) {
-        lines_.push_back(std::move(line));
+    // One line made of the parts, joined without building it first.
+    template <class... TParts>
+    void Add(const TParts&... parts) {
+        (text_.append(std::string_view(parts)), ...);
+        text_ += "\r\n";
         origins_.push_back(origin_);
     }
+    void push_back(std::string_view line) { Add(line); }
     template <class TIterator>
     void append(TIterator first, TIterator last) {
-        for (; first != last; ++first) push_back(*first);
+        for (; first != last; ++first) Add(*first);
     }
-    void insert(size_t position, std::string line);
     // At the front, in the order given.
-    void prepend(std::initializer_list<std::string> lines);
+    void prepend(std::initializer_list<std::string_view> lines);
 
-    size_t size() const { return lines_.size(); }
-    bool empty() const { return lines_.empty(); }
-    const std::string& operator[](size_t i) const { return lines_[i]; }
-    const std::string& back() const { return lines_.back(); }
-    std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
-    std::vector<std::string>::const_iterator end() const { return lines_.end(); }
-    const std::vector<std::string>& Lines() const { return lines_; }
+    size_t size() const { return origins_.size(); }
+    bool empty() const { return origins_.empty(); }
+    std::vector<std::string> Lines() const;
 
 private:
     friend class TProgramLists;
     const int32_t& origin_;
-    std::vector<std::string> lines_;
+    std::string text_;
     std::vector<int32_t> origins_;
 };
 
-// The nine regions of a generated ADbasic program, each an ordered list of lines,
-// joined in this order at the end.
+// The nine regions of a generated ADbasic program, joined in this order at the end.
 class TProgramLists {
 public:
-    TProgramLists() = default;
+    TProgramLists();
     TProgramLists(const TProgramLists&) = delete;
     TProgramLists& operator=(const TProgramLists&) = delete;
 
     // Sorted case-insensitively, one copy of each line (compared without case).
     void AddInclude(const std::string& line);
     // The declaration list keeps its order; its look-ups ignore case.
-    void Declare(const std::string& line);
-    bool HasDeclaration(const std::string& line) const;
+    template <class... TParts>
+    void Declare(const TParts&... parts) {
+        std::string line;
+        (line.append(std::string_view(parts)), ...);
+        declarations_.Add(line);
+        declared_.insert(std::move(line));
+    }
+    bool HasDeclaration(const std::string& line) const { return declared_.count(line) > 0; }
 
-    const std::vector<std::string>& Includes() const { return includes_.Lines(); }
-    const std::vector<std::string>& Declarations() const { return declarations_.Lines(); }
+    const std::vector<std::string>& Includes() const { return includes_; }
+    std::vector<std::string> Declarations() const { return declarations_.Lines(); }
 
     // Lines added from now on come from this block and instance.
     void SetOrigin(pugi::xml_node block, pugi::xml_node function = pugi::xml_node());
@@ -86,16 +93,26 @@ public:
     TLineList Output{origin_};
     TLineList Finish{origin_};
 
-    // The nine regions after `head`, moved out of the lists (which are left
-    // empty); with `origins`, the origin of every line, head lines having none.
-    std::vector<std::string> TakeJoined(std::vector<std::string> head = {},
-                                        std::vector<TLineOrigin>* origins = nullptr);
+    // The program: `head`, then the nine regions, each line ended by CR LF.
+    std::string JoinedText(const std::vector<std::string>& head) const;
+    // The same as lines; with `origins`, the origin of every line, head lines
+    // having none.
+    std::vector<std::string> JoinedLines(const std::vector<std::string>& head,
+                                         std::vector<TLineOrigin>* origins = nullptr) const;
 
 private:
+    struct TNoCaseHash {
+        size_t operator()(const std::string& s) const;
+    };
+    struct TNoCaseEqual {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
+    std::vector<std::string> includes_;
     std::vector<std::string> includeKeys_;  // upper-cased, beside the includes
-    TLineList includes_{origin_};
+    std::vector<int32_t> includeOrigins_;
     TLineList declarations_{origin_};
-    std::unordered_set<std::string> declared_;  // upper-cased, for look-ups in constant time
+    std::unordered_set<std::string, TNoCaseHash, TNoCaseEqual> declared_;
     std::vector<TLineOrigin> origins_;
 };
 

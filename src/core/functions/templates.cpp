@@ -1,5 +1,7 @@
 #include "core/functions/templates.h"
 
+#include <cstring>
+
 #include "core/base/convert.h"
 #include "core/base/files.h"
 #include "core/base/ini_file.h"
@@ -22,6 +24,67 @@ const std::vector<std::string>& TCodeTemplates::Section(const std::string& tag) 
     return none;
 }
 
+namespace {
+
+struct TMark {
+    const char* Tag;
+    TTemplateSegment::TKind Kind;
+};
+// Longer tags first where one could begin another ("NUMENTREE" is not "ENTREE").
+const TMark kMarks[] = {{"NUMENTREE", TTemplateSegment::kInputNumber},
+                        {"NUMSORTIE", TTemplateSegment::kOutputNumber},
+                        {"NUMFCT", TTemplateSegment::kFunctionNumber},
+                        {"ENTREE", TTemplateSegment::kInput},
+                        {"SORTIE", TTemplateSegment::kOutput},
+                        {"PARAM", TTemplateSegment::kParameter}};
+
+}  // namespace
+
+TTemplateLine CompileTemplateLine(const std::string& line) {
+    TTemplateLine compiled;
+    std::string text;
+    size_t i = 0;
+    for (;;) {
+        const size_t at = line.find("XX_", i);
+        if (at == std::string::npos) {
+            text.append(line, i, std::string::npos);
+            break;
+        }
+        text.append(line, i, at - i);
+        const TMark* mark = nullptr;
+        size_t j = at + 3;
+        for (const TMark& m : kMarks) {
+            const size_t length = std::strlen(m.Tag);
+            if (line.compare(j, length, m.Tag) == 0) {
+                mark = &m;
+                j += length;
+                break;
+            }
+        }
+        if (mark == nullptr) {
+            text += "XX_";
+            i = at + 3;
+            continue;
+        }
+        size_t digits = j;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        // The marks are written with the plain decimal number: "XX_ENTREE01_XX" is
+        // no mark, and neither is a function number other than 1.
+        const bool plain = digits > j && line[j] != '0' && digits - j <= 6 && line.compare(digits, 3, "_XX") == 0;
+        const size_t n = plain ? static_cast<size_t>(std::stoi(line.substr(j, digits - j))) : 0;
+        if (!plain || (mark->Kind == TTemplateSegment::kFunctionNumber && n != 1)) {
+            compiled.Dropped = true;
+            return compiled;
+        }
+        if (!text.empty()) compiled.Segments.push_back({TTemplateSegment::kText, 0, std::move(text)});
+        text.clear();
+        compiled.Segments.push_back({mark->Kind, n - 1, std::string()});
+        i = digits + 3;
+    }
+    if (!text.empty()) compiled.Segments.push_back({TTemplateSegment::kText, 0, std::move(text)});
+    return compiled;
+}
+
 TCodeTemplates ReadCodeTemplates(const std::string& path) {
     TCodeTemplates templates;
     if (!FileExists(path)) return templates;
@@ -39,6 +102,11 @@ TCodeTemplates ReadCodeTemplates(const std::string& path) {
             const std::string value = ini.ReadString(s.FileSection, s.Prefix + IntToStr(k), "");
             if (value.empty()) break;
             lines->push_back(value);
+            TTemplateLine compiled = CompileTemplateLine(value);
+            for (const TTemplateSegment& segment : compiled.Segments)
+                if (segment.Kind == TTemplateSegment::kInputNumber || segment.Kind == TTemplateSegment::kOutputNumber)
+                    templates.UsesChannelNumbers = true;
+            templates.Compiled[static_cast<size_t>(lines - templates.Sections.data())].push_back(std::move(compiled));
         }
     }
     return templates;

@@ -7,12 +7,34 @@
 
 namespace pexaro {
 
+// A piece of a template line: text as written, or a mark that an instance's
+// binding replaces ("XX_ENTREE2_XX" is the input of Index 1).
+struct TTemplateSegment {
+    enum TKind { kText, kInput, kOutput, kParameter, kInputNumber, kOutputNumber, kFunctionNumber };
+    TKind Kind = kText;
+    size_t Index = 0;  // 0-based
+    std::string Text;
+};
+
+// A template line cut at its marks once, so that expanding it for an instance is
+// a matter of joining pieces. Dropped: it holds a mark no instance can fill (a
+// number written "01", a function number other than 1).
+struct TTemplateLine {
+    std::vector<TTemplateSegment> Segments;
+    bool Dropped = false;
+};
+TTemplateLine CompileTemplateLine(const std::string& line);
+
 // The code templates of a library function, read from its ".inf" (ADbasic) or
 // ".pnf" (Pascal) file: per code section, the lines in key order.
 struct TCodeTemplates {
     // In the order of kCodeSections: INCLUDE, IMPORT, VAR, LOWINIT, CODE, FINISH, FCTSSP, LIBRARY.
     std::array<std::vector<std::string>, 8> Sections;
+    std::array<std::vector<TTemplateLine>, 8> Compiled;  // the same lines, cut at their marks
     bool Found = false;  // the file exists and has its "CONFIG" section
+    // Some line holds a channel-number mark: the code then depends on the channel
+    // table (hardware numbers, data indices), not only on the instance.
+    bool UsesChannelNumbers = false;
     const std::vector<std::string>& Section(const std::string& tag) const;
 };
 

@@ -55,9 +55,13 @@ private:
 }  // namespace
 
 int TInfoCanaux::IndexOfName(const std::string& name) const {
-    for (size_t i = 0; i < Name.size(); ++i)
-        if (Name[i] == name) return static_cast<int>(i);
-    return -1;
+    if (indexed_ != Name.size()) {
+        rows_.clear();
+        for (size_t i = 0; i < Name.size(); ++i) rows_.emplace(Name[i], static_cast<int>(i));  // the first one stays
+        indexed_ = Name.size();
+    }
+    const auto it = rows_.find(name);
+    return it == rows_.end() ? -1 : it->second;
 }
 
 std::vector<std::string> SamplingStepProblems(int feg, const TInfoCanaux& info) {
@@ -70,7 +74,9 @@ std::vector<std::string> SamplingStepProblems(int feg, const TInfoCanaux& info) 
     for (size_t i = 0; i < info.Name.size(); ++i) {
         // An array's element rows repeat its own row.
         if (info.IsArray[i] == "1" && EndsWith(info.Name[i], "]")) continue;
-        if (StrToIntDef(info.Divisor[i], 0) < 1)
+        // Divisors are written by IntToStr: below 1 is "0" or a minus sign.
+        const std::string& d = info.Divisor[i];
+        if (d.empty() || d == "0" || d[0] == '-')
             problems.push_back("Le canal \"" + info.Name[i] + "\" a un pas d'échantillonnage nul : sa fréquence dépasse "
                                "la FEG (" + IntToStr(feg) + " Hz).");
     }

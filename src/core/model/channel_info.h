@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pexaro {
@@ -26,8 +27,13 @@ public:
     std::vector<std::string> BufferSize;    // TAILLETAMPON
 
     int Count() const { return static_cast<int>(Name.size()); }
-    // First row with exactly that name, or -1.
+    // First row with exactly that name, or -1. Looked up in a map built at the
+    // first call after rows were added: expansion asks once per channel mark.
     int IndexOfName(const std::string& name) const;
+
+private:
+    mutable std::unordered_map<std::string, int> rows_;
+    mutable size_t indexed_ = 0;
 };
 
 // What makes a table unfit for a real-time program, in French, one message per

@@ -194,7 +194,7 @@ TEST_F(CompilationTest, AnErrorIsPlacedInItsBlockAndInstance) {
 TEST_F(CompilationTest, HostileNamesCompileTheRightFileAndRunNothing) {
     const std::vector<std::string> names = {"$(touch pris)", "`touch pris`", "Essai \"A\"", "avec blanc",
                                             "x; touch pris",  "l'essai",      "contre\\oblique", "été"};
-    for (const std::string dir : {std::string("simple/"), std::string("Manip \"pilote\" $(touch pris) `x`\n;/")}) {
+    for (const std::string& dir : {std::string("simple/"), std::string("Manip \"pilote\" $(touch pris) `x`\n;/")}) {
         settings_.ExperimentDir = Dir() + dir;
         ForceDirectories(settings_.BinSources());
         std::string trialTypes;
