@@ -2,12 +2,14 @@
 # Builds and runs the document model benchmark, then prints the typed/raw ratios
 # and the growth from scale 1 to scale 2. Extra arguments go to the benchmark.
 # Tests are left out of this build: the benchmark needs none of them.
-# Each iteration closes a document of tens of megabytes and opens the next; by
-# default glibc gives that memory back to the kernel at every close and the next
-# load faults it in again, which the program, opening a document once, never pays
-# in a loop. The run keeps freed memory for both the typed and the raw side, so
-# that the growth figures measure the model; set GLIBC_TUNABLES yourself to
-# see the other case.
+# Each iteration closes a document of tens of megabytes and opens the next. By
+# default glibc gives that memory back to the kernel at every close, and the next
+# load faults every page in again: a real open pays those faults too, once, in
+# a fresh process or after a larger document was closed, and they cost about as
+# much as the parsing itself. The run keeps freed memory for both the typed and
+# the raw side, so that the ratios and the growth measure the model's own work
+# and not the kernel's; the page faults per iteration are printed beside them.
+# Set GLIBC_TUNABLES to an empty value to measure with the faults included.
 set -eu
 export GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.trim_threshold=4294967295}
 
