@@ -11,7 +11,7 @@
 # and not the kernel's; the page faults per iteration are printed beside them.
 # Set GLIBC_TUNABLES to an empty value to measure with the faults included.
 set -eu
-export GLIBC_TUNABLES=${GLIBC_TUNABLES:-glibc.malloc.trim_threshold=4294967295}
+export GLIBC_TUNABLES=${GLIBC_TUNABLES-glibc.malloc.trim_threshold=4294967295}
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${PEXARO_BENCH_BUILD:-$src/build-bench}
