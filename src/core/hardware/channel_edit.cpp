@@ -1,10 +1,12 @@
 #include "core/hardware/channel_edit.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/base/convert.h"
 #include "core/base/error.h"
 #include "core/base/strings.h"
+#include "core/model/channel_info.h"
 
 namespace pexaro {
 
@@ -23,24 +25,41 @@ struct TValues {
     int propag = 0;
 };
 
-TValues Convert(TChannelKind kind, const TChannelFields& f) {
+// A number the dialog's list does not offer can still be typed into it.
+void CheckNumber(TChannelKind kind, int number, const std::string& systemType) {
+    const int highest = MaxChannelNumber(kind);
+    if (number < 1 || number > highest)
+        throw EPexaro("Le numéro " + IntToStr(number) + " n'existe pas pour ce type de canal : choisissez un numéro "
+                      "entre 1 et " + IntToStr(highest) + ".");
+    if (kind == TChannelKind::ENUM || kind == TChannelKind::SNUM) {
+        const TNumberCheck check = CheckDigitalNumber(systemType, kind == TChannelKind::SNUM, number);
+        if (!check.Message.empty()) throw EPexaro(check.Message);
+    }
+}
+
+TValues Convert(TChannelKind kind, const TChannelFields& f, const std::string& systemType) {
     TValues v;
     v.nom = f.Nom;
     if (Trim(v.nom).empty()) throw EPexaro("Le nom du canal ne peut pas être vide.");
+    if (SameTextAscii(v.nom, "temps"))
+        throw EPexaro("Le nom \"" + v.nom + "\" est celui du temps de l'essai : choisissez-en un autre.");
     switch (kind) {
         case TChannelKind::EAN:
             v.fe = StrToFloat(f.Fe);
             v.gain = StrToInt(f.Gain);
             v.numero = StrToInt(f.Numero);
+            CheckNumber(kind, v.numero, systemType);
             v.unite = f.Unite;
             break;
         case TChannelKind::SAN:
             v.fe = StrToFloat(f.Fe);
             v.numero = StrToInt(f.Numero);
+            CheckNumber(kind, v.numero, systemType);
             break;
         case TChannelKind::ENUM:
         case TChannelKind::SNUM:
             v.numero = StrToInt(f.Numero);
+            CheckNumber(kind, v.numero, systemType);
             break;
         case TChannelKind::CANINT: {
             v.genre = f.Genre;
@@ -140,14 +159,34 @@ int Append(TXMLROOTType root, TChannelKind kind) {
     return ChannelCount(root, kind) - 1;
 }
 
-// The trial types can only follow an edit when the channel table can be built; a
-// document that already holds a channel without frequency is refused before
-// anything is written, rather than left half edited.
-void CheckChannelTable(TXMLROOTType root, TChannelKind kind, const TChannelContext& context) {
-    root.BuildChannelInfo(context.NbProcess, context.NumProcess);
-    if ((kind == TChannelKind::ENUM || kind == TChannelKind::SNUM) && !(root.CTRLESNUM().FE() > 0))
-        throw EPexaro("La fréquence des entrées - sorties numériques (" + FloatToStr(root.CTRLESNUM().FE()) +
+// The channel table as it would be after an edit, made on a copy of the channels
+// (the trial types and subjects, often most of a document, are left out), so
+// that an edit the table refuses leaves the document as it was, and so that a
+// channel that lost its frequency can still be repaired or deleted.
+TInfoCanaux TableAfter(TXMLROOTType root, const TChannelContext& context,
+                       const std::function<void(TXMLROOTType)>& edit) {
+    pugi::xml_document copy;
+    pugi::xml_node channels = copy.append_child("ROOT");
+    for (pugi::xml_node child = root.Node().first_child(); child; child = child.next_sibling()) {
+        const std::string tag = child.name();
+        if (tag != "ST" && tag != "SESSION" && tag != "SUJET") channels.append_copy(child);
+    }
+    const TXMLROOTType after(channels, nullptr);
+    edit(after);
+    if ((!after.ENUM().Empty() || !after.SNUM().Empty()) && !(after.CTRLESNUM().FE() > 0))
+        throw EPexaro("La fréquence des entrées - sorties numériques (" + FloatToStr(after.CTRLESNUM().FE()) +
                       ") doit être strictement positive.");
+    return after.BuildChannelInfo(context.NbProcess, context.NumProcess);
+}
+
+// One channel name in the table after the edit: its own row (an array's element
+// rows carry brackets), and no other channel or serial stream, case aside.
+void CheckNameFree(const TInfoCanaux& after, const std::string& name) {
+    const auto count = std::count_if(after.Name.begin(), after.Name.end(),
+                                     [&name](const std::string& other) { return SameTextAscii(other, name); });
+    if (count > 1)
+        throw EPexaro("Un autre canal s'appelle déjà \"" + name + "\" : les noms des canaux deviennent des noms de "
+                      "variables des programmes, qui ne distinguent pas les majuscules ; choisissez-en un autre.");
 }
 
 void Propagate(TXMLROOTType root, const std::string& oldName, const std::string& newName,
@@ -207,8 +246,10 @@ TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index
 }
 
 int AddChannel(TXMLROOTType root, TChannelKind kind, const TChannelFields& fields, const TChannelContext& context) {
-    const TValues values = Convert(kind, fields);
-    CheckChannelTable(root, kind, context);
+    const TValues values = Convert(kind, fields, context.SystemType);
+    CheckNameFree(TableAfter(root, context,
+                             [&](TXMLROOTType after) { Write(after, kind, Append(after, kind), values, true); }),
+                  values.nom);
     const int index = Append(root, kind);
     Write(root, kind, index, values, true);
     Propagate(root, "", values.nom, context);
@@ -217,8 +258,9 @@ int AddChannel(TXMLROOTType root, TChannelKind kind, const TChannelFields& field
 
 void ModifyChannel(TXMLROOTType root, TChannelKind kind, int index, const TChannelFields& fields,
                    const TChannelContext& context) {
-    const TValues values = Convert(kind, fields);
-    CheckChannelTable(root, kind, context);
+    const TValues values = Convert(kind, fields, context.SystemType);
+    CheckNameFree(TableAfter(root, context, [&](TXMLROOTType after) { Write(after, kind, index, values, false); }),
+                  values.nom);
     const std::string oldName = ChannelName(root, kind, index);
     Write(root, kind, index, values, false);
     Propagate(root, oldName, values.nom, context);
@@ -235,6 +277,9 @@ void DeleteChannel(TXMLROOTType root, TChannelKind kind, int index, const TChann
                     "Veuillez modifier ce stimulus avant de supprimer le canal.");
         }
     }
+    TableAfter(root, context, [&](TXMLROOTType after) {
+        TXMLNodeList<TAnyChannel>(after.Node(), Tag(kind), nullptr).Delete(index);
+    });
     TXMLNodeList<TAnyChannel>(root.Node(), Tag(kind), root.Document()).Delete(index);
     Propagate(root, name, "", context);
 }

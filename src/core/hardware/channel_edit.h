@@ -15,6 +15,7 @@ struct TChannelContext {
     int NbProcess = 1;
     int NumProcess = 1;
     const TInstanceExpander* Expander = nullptr;
+    std::string SystemType;  // for the digital numbering of the Gold systems
 };
 
 // The fields of a channel dialog, as the user typed them. Which ones count depends
@@ -36,8 +37,12 @@ struct TChannelFields {
 // A stored channel as its dialog shows it (frequencies in the user's notation).
 TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index);
 
-// Every field is converted before anything is written, so that a field that does
-// not convert stops the edit with its message and the document unchanged.
+// Every edit is checked before anything is written, so that a refusal leaves the
+// document unchanged: each field converts; the number is one the kind and the
+// system offer; the name is no other channel's, case aside (names become ADbasic
+// and Pascal identifiers, which ignore case), nor "temps"; and the channel table
+// as it would be after the edit can be built (every channel has a frequency).
+// A channel without frequency can thus always be repaired or deleted.
 // Add: the new element (with the calibration of the input range for an analog
 // input), then the trial types learn of the new channel. Returns its index.
 int AddChannel(TXMLROOTType root, TChannelKind kind, const TChannelFields& fields, const TChannelContext& context);

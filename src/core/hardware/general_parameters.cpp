@@ -70,8 +70,19 @@ std::vector<TFegReport> UpdateFEG(TXMLROOTType root, const std::string& fegText)
 }
 
 std::string FegReportMessage(const std::vector<TFegReport>& reports) {
-    std::string text = "La fréquence de ces canaux est supérieure à l'ancienne FEG ; elle n'a pas été modifiée :";
-    for (const auto& r : reports) text += "\n  " + r.Channel + " (" + FloatToStrUser(r.Frequency) + " Hz)";
+    // A channel without frequency has no divisor to keep: saying that its frequency
+    // is above FEG would send the user looking for the wrong fault.
+    std::string missing, above;
+    for (const auto& r : reports) {
+        std::string& list = r.Frequency > 0 ? above : missing;
+        list += "\n  " + r.Channel + " (" + FloatToStrUser(r.Frequency) + " Hz)";
+    }
+    std::string text;
+    if (!above.empty())
+        text += "La fréquence de ces canaux est supérieure à l'ancienne FEG ; elle n'a pas été modifiée :" + above;
+    if (!missing.empty())
+        text += std::string(text.empty() ? "" : "\n\n") +
+                "La fréquence de ces canaux manque ; donnez-leur une fréquence dans leur fenêtre :" + missing;
     return text;
 }
 

@@ -18,6 +18,7 @@ public:
     TRowWriter(TInfoCanaux& info, int base, int feg) : info_(info), next_(base + 1), feg_(feg) {}
 
     std::string Divisor(double frequency, const std::string& channel) const {
+        if (frequency == 0) throw EPexaro("La fréquence du canal \"" + channel + "\" manque (0 Hz).");
         if (!(frequency > 0))
             throw EPexaro("La fréquence du canal \"" + channel + "\" (" + FloatToStr(frequency) +
                           ") doit être strictement positive.");

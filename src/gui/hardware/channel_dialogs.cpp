@@ -20,20 +20,40 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Keeps a name to what a channel name may hold while the user types: other keys
-// are dropped, leading digits go, the 33rd character is cut.
-class TNameValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override {
-        const QString filtered = Q(FilterChannelName(input.toStdString()));
-        if (filtered != input) {
-            pos = std::max(0, static_cast<int>(pos - (input.size() - filtered.size())));
-            input = filtered;
-        }
+}  // namespace
+
+// Keeps what the user types or pastes to what a channel name may hold: other
+// characters are dropped, a digit never starts the name, and typing stops at
+// the 32nd character. Only what is inserted is filtered: a stored name that a
+// rule would no longer allow ("Forcé", a 40-character name from another lab)
+// is shown and kept as it is, so that confirming the dialog never renames it.
+TChannelNameValidator::State TChannelNameValidator::validate(QString& input, int& pos) const {
+    if (input == accepted_) return Acceptable;
+    int prefix = 0;
+    while (prefix < input.size() && prefix < accepted_.size() && input[prefix] == accepted_[prefix]) ++prefix;
+    int suffix = 0;
+    while (suffix < input.size() - prefix && suffix < accepted_.size() - prefix &&
+           input[input.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix])
+        ++suffix;
+    const QString inserted = input.mid(prefix, input.size() - prefix - suffix);
+    std::string kept;
+    for (const QChar c : inserted)
+        if (c.unicode() < 0x80 && IsNameCharacter(static_cast<char>(c.unicode()))) kept += static_cast<char>(c.unicode());
+    if (prefix == 0)
+        while (!kept.empty() && kept[0] >= '0' && kept[0] <= '9') kept.erase(0, 1);
+    const int room = kMaxChannelNameLength - (prefix + suffix);
+    if (static_cast<int>(kept.size()) > std::max(0, room)) kept.resize(static_cast<size_t>(std::max(0, room)));
+    if (kept.size() == static_cast<size_t>(inserted.size()) && kept == inserted.toStdString()) {
+        accepted_ = input;
         return Acceptable;
     }
-};
+    input = input.left(prefix) + Q(kept) + input.right(suffix);
+    pos = prefix + static_cast<int>(kept.size());
+    accepted_ = input;
+    return Acceptable;
+}
+
+namespace {
 
 }  // namespace
 
@@ -44,8 +64,8 @@ TChannelDialog::TChannelDialog(TChannelKind kind, const QString& caption, QWidge
     form_ = new QFormLayout();
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("NomEdit"));
-    name_->setValidator(new TNameValidator(name_));
-    name_->setMaxLength(kMaxChannelNameLength);
+    nameValidator_ = new TChannelNameValidator(name_);
+    name_->setValidator(nameValidator_);
     form_->addRow(QStringLiteral("Nom :"), name_);
     layout->addLayout(form_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -60,14 +80,19 @@ TChannelDialog::TChannelDialog(TChannelKind kind, const QString& caption, QWidge
 
 void TChannelDialog::PrepareNew(int feg, int count, const std::string& systemType) {
     systemType_ = systemType;
-    name_->setText(Q(DefaultChannelName(kind_, count)));
+    SetName(Q(DefaultChannelName(kind_, count)));
     FillNew(feg, count);
 }
 
 void TChannelDialog::PrepareExisting(int feg, const TChannelFields& stored, const std::string& systemType) {
     systemType_ = systemType;
-    name_->setText(Q(stored.Nom));
+    SetName(Q(stored.Nom));
     FillExisting(feg, stored);
+}
+
+void TChannelDialog::SetName(const QString& name) {
+    nameValidator_->Accept(name);
+    name_->setText(name);
 }
 
 void TChannelDialog::showEvent(QShowEvent* event) {

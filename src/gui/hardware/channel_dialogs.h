@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QValidator>
 #include <functional>
 
 #include "core/hardware/channel_edit.h"
@@ -13,6 +14,19 @@ class QLineEdit;
 class QPushButton;
 
 namespace pexaro::gui {
+
+// Filters what is typed or pasted into a channel name, never the name the dialog
+// was opened with (see the definition).
+class TChannelNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    // The text set by the program, taken as it is.
+    void Accept(const QString& text) { accepted_ = text; }
+    State validate(QString& input, int& pos) const override;
+
+private:
+    mutable QString accepted_;
+};
 
 // The dialog of one channel: a name field that only takes what a channel name may
 // hold, the fields of the kind, and an OK button enabled while the name is not
@@ -54,7 +68,9 @@ protected:
 
 private:
     void OkClicked();
+    void SetName(const QString& name);
 
+    TChannelNameValidator* nameValidator_;
     QLineEdit* name_;
     QFormLayout* form_;
     QPushButton* ok_;

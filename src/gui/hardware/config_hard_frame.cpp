@@ -113,11 +113,7 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
             [this, root](int i) { Guarded(this, [&] { SetOutputAmplitude(root(), i); }); });
     connect(digitalFe_, &QComboBox::currentIndexChanged, this, [this, root](int) {
         if (loading_ || digitalFe_->currentIndex() < 0) return;
-        const TSettings& s = Workspace().Settings();
-        Guarded(this, [&] {
-            SetDigitalFrequency(root(), digitalFe_->currentText().toStdString(),
-                                {s.NbProcess, s.NumProcess, Workspace().Expander()});
-        });
+        Guarded(this, [&] { SetDigitalFrequency(root(), digitalFe_->currentText().toStdString(), ChannelContext()); });
         emit ChannelsChanged();
     });
 }
@@ -223,7 +219,7 @@ void TConfigHardFrame::AddChannel(TChannelKind kind) {
     });
     if (!prepared) return;
     const bool added = dialog->Run([&](const TChannelFields& fields) {
-        pexaro::AddChannel(Workspace().Root(), kind, fields, {s.NbProcess, s.NumProcess, Workspace().Expander()});
+        pexaro::AddChannel(Workspace().Root(), kind, fields, ChannelContext());
     });
     if (added) Changed();
 }
@@ -238,7 +234,7 @@ void TConfigHardFrame::EditChannel(TChannelKind kind, int row) {
     });
     if (!prepared) return;
     const bool modified = dialog->Run([&](const TChannelFields& fields) {
-        ModifyChannel(Workspace().Root(), kind, row, fields, {s.NbProcess, s.NumProcess, Workspace().Expander()});
+        ModifyChannel(Workspace().Root(), kind, row, fields, ChannelContext());
     });
     if (modified) Changed();
 }
@@ -246,11 +242,19 @@ void TConfigHardFrame::EditChannel(TChannelKind kind, int row) {
 void TConfigHardFrame::DeleteSelectedChannel(TChannelKind kind) {
     const int row = Grid(kind)->currentRow();
     if (!Workspace().IsOpen() || row < 0 || Grid(kind)->selectedItems().isEmpty()) return;
+    const QString name = Grid(kind)->item(row, 0) ? Grid(kind)->item(row, 0)->text() : QString();
+    if (Dialogs().Ask(this, QStringLiteral("Etes-vous certain de vouloir supprimer le canal \"%1\" ?").arg(name),
+                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const bool deleted = Guarded(this, [&] { DeleteChannel(Workspace().Root(), kind, row, ChannelContext()); });
+    // Whatever came of it, the grid shows the document as it is now.
+    LoadPage();
+    if (deleted) emit ChannelsChanged();
+}
+
+TChannelContext TConfigHardFrame::ChannelContext() {
     const TSettings& s = Workspace().Settings();
-    if (Guarded(this, [&] {
-            DeleteChannel(Workspace().Root(), kind, row, {s.NbProcess, s.NumProcess, Workspace().Expander()});
-        }))
-        Changed();
+    return TChannelContext{s.NbProcess, s.NumProcess, Workspace().Expander(), s.SystemType};
 }
 
 }  // namespace pexaro::gui

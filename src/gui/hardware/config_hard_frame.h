@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/hardware/channel_edit.h"
 #include "core/hardware/channel_rules.h"
 #include "gui/common/page.h"
 
@@ -40,6 +41,7 @@ private:
     QWidget* ChannelTab(TChannelKind kind, const QStringList& columns);
     QWidget* GridWithButtons(TChannelKind kind, const QStringList& columns, QWidget* parent);
     void FillGrid(TChannelKind kind);
+    TChannelContext ChannelContext();
     void Changed();
 
     bool loading_ = false;

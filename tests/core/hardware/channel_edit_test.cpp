@@ -394,8 +394,63 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFieldCase{"EanZeroFe", TChannelKind::EAN, Ean("A", "0", "1", "1", "Volt"),
                       "La fréquence du canal \"A\" (0) doit être strictement positive."},
         TBadFieldCase{"CanintNegativeFe", TChannelKind::CANINT, Canint("A", "PUR", "-250", "1", "Flottant", false),
-                      "La fréquence du canal \"A\" (-250) doit être strictement positive."}),
+                      "La fréquence du canal \"A\" (-250) doit être strictement positive."},
+        // Numbers typed into the editable lists, beyond what the kind offers.
+        TBadFieldCase{"EanNumberAbove", TChannelKind::EAN, Ean("A", "1000", "1", "33", "Volt"),
+                      "Le numéro 33 n'existe pas pour ce type de canal : choisissez un numéro entre 1 et 32."},
+        TBadFieldCase{"SanNumberAbove", TChannelKind::SAN, San("A", "1000", "5"),
+                      "Le numéro 5 n'existe pas pour ce type de canal : choisissez un numéro entre 1 et 4."},
+        TBadFieldCase{"EnumNumberZero", TChannelKind::ENUM, Digital("A", "0"),
+                      "Le numéro 0 n'existe pas pour ce type de canal : choisissez un numéro entre 1 et 32."},
+        TBadFieldCase{"SnumNumberAbove", TChannelKind::SNUM, Digital("A", "40"),
+                      "Le numéro 40 n'existe pas pour ce type de canal : choisissez un numéro entre 1 et 32."},
+        // Names are identifiers of the programs, which ignore case.
+        TBadFieldCase{"NameOfAnotherKind", TChannelKind::EAN, Ean("led", "1000", "1", "2", "Volt"),
+                      "Un autre canal s'appelle déjà \"led\" : les noms des canaux deviennent des noms de variables "
+                      "des programmes, qui ne distinguent pas les majuscules ; choisissez-en un autre."},
+        TBadFieldCase{"NameOfAnInternalChannel", TChannelKind::SNUM, Digital("Calc", "18"),
+                      "Un autre canal s'appelle déjà \"Calc\" : les noms des canaux deviennent des noms de variables "
+                      "des programmes, qui ne distinguent pas les majuscules ; choisissez-en un autre."},
+        TBadFieldCase{"TheTrialTime", TChannelKind::CANINT, Canint("Temps", "PUR", "1000", "1", "Flottant", false),
+                      "Le nom \"Temps\" est celui du temps de l'essai : choisissez-en un autre."}),
     [](const ::testing::TestParamInfo<TBadFieldCase>& p) { return std::string(p.param.label); });
+
+// A Gold system's digital inputs are bits 1 to 16 and its outputs 17 to 32: a number
+// typed beyond them is refused with the message the list gives when it is chosen.
+TEST_F(ChannelEditTest, GoldDigitalNumbersAreCheckedWhenTyped) {
+    TChannelContext gold = context;
+    gold.SystemType = "ADWINGOLD";
+    const std::string before = doc.SaveToBytes();
+    EXPECT_THROW(AddChannel(Root(), TChannelKind::ENUM, Digital("B2", "20"), gold), EPexaro);
+    EXPECT_THROW(ModifyChannel(Root(), TChannelKind::SNUM, 0, Digital("LED", "3"), gold), EPexaro);
+    EXPECT_EQ(doc.SaveToBytes(), before);
+    EXPECT_EQ(AddChannel(Root(), TChannelKind::SNUM, Digital("LED2", "18"), gold), 1);
+}
+
+// A channel left without frequency (a hand-edited document) blocks nothing but
+// itself: it can be given a frequency or deleted; another edit, whose table would
+// still hold it, is refused with the missing frequency named, and changes nothing.
+TEST_F(ChannelEditTest, AChannelWithoutFrequencyCanBeRepairedOrDeleted) {
+    Root().EAN().Items(0).SetFE(0);
+    doc.SetModified(false);
+    const std::string before = doc.SaveToBytes();
+    try {
+        ModifyChannel(Root(), TChannelKind::SAN, 0, San("SAN1", "500", "1"), context);
+        FAIL() << "accepted";
+    } catch (const EPexaro& e) {
+        EXPECT_STREQ(e.what(), "La fréquence du canal \"EAN1\" manque (0 Hz).");
+    }
+    EXPECT_THROW(DeleteChannel(Root(), TChannelKind::ENUM, 0, context), EPexaro);
+    EXPECT_EQ(doc.SaveToBytes(), before);
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_TRUE(expander.calls.empty());
+
+    ModifyChannel(Root(), TChannelKind::EAN, 0, Ean("EAN1", "1000", "2", "1", "Volt"), context);
+    EXPECT_EQ(Attr(Root().EAN().Items(0), "FE"), "1000");
+    Root().EAN().Items(0).SetFE(0);
+    DeleteChannel(Root(), TChannelKind::EAN, 0, context);
+    EXPECT_EQ(Root().EAN().Count(), 0);
+}
 
 TEST_F(ChannelEditTest, DigitalFrequencyRegeneratesTheInstancesUsingDigitalChannels) {
     SetDigitalFrequency(Root(), "333,333333333333", context);

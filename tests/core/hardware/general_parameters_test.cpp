@@ -103,9 +103,12 @@ TEST(UpdateFegTest, ChannelWithoutDivisorKeepsItsFrequencyAndIsReported) {
     EXPECT_EQ(Attr(root.EAN().Items(0), "FE"), "1500");
     EXPECT_EQ(Attr(root.SAN().Items(0), "FE"), "0");
     EXPECT_EQ(Attr(root.CANINT().Items(0), "FENUMPAR"), "500");
-    const std::string message = FegReportMessage(reports);
-    EXPECT_NE(message.find("\n  VITE (1500 Hz)"), std::string::npos) << message;
-    EXPECT_NE(message.find("\n  NUL (0 Hz)"), std::string::npos) << message;
+    // A channel above the old FEG and one without frequency are told apart.
+    EXPECT_EQ(FegReportMessage(reports),
+              "La fréquence de ces canaux est supérieure à l'ancienne FEG ; elle n'a pas été modifiée :\n"
+              "  VITE (1500 Hz)\n\n"
+              "La fréquence de ces canaux manque ; donnez-leur une fréquence dans leur fenêtre :\n"
+              "  NUL (0 Hz)");
 }
 
 // An emptied or zero FEG would leave every channel without a divisor and the

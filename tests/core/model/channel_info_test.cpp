@@ -112,7 +112,7 @@ TEST(ChannelInfoTest, ZeroFrequencyIsReportedWithTheChannelName) {
         Build("<SAN TAILLETAMPON=\"1000\" NOM=\"Moteur\" FE=\"0\" NUMERO=\"1\"/>");
         FAIL();
     } catch (const EPexaro& e) {
-        EXPECT_STREQ(e.what(), "La fréquence du canal \"Moteur\" (0) doit être strictement positive.");
+        EXPECT_STREQ(e.what(), "La fréquence du canal \"Moteur\" manque (0 Hz).");
     }
     // Without digital channels their common frequency is never needed.
     EXPECT_EQ(Build("").Count(), 0);

@@ -31,7 +31,7 @@ TEST(DocumentCheckTest, EveryProblemIsNamedWithItsPlaceAndLine) {
 TEST(DocumentCheckTest, ChannelTableIsBuiltWhenTheStructureIsSound) {
     EXPECT_EQ(Problems(DataFile("zero_frequency.dcm")),
               (std::vector<std::string>{
-                  "Table des canaux : La fréquence du canal \"Sortie\" (0) doit être strictement positive."}));
+                  "Table des canaux : La fréquence du canal \"Sortie\" manque (0 Hz)."}));
 }
 
 // What generation would refuse is told by the check too, every case at once.

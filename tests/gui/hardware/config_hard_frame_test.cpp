@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -105,9 +106,13 @@ TEST_F(ConfigHardFrameTest, AddRenameAndDeleteAnAnalogInputThroughTheDialog) {
     EXPECT_EQ(Root().ST().Items(0).LISTECANAUXENREG().Items(0).NOMCANAL(), "Effort");
     EXPECT_EQ(Root().ST().Items(1).BLOC().Items(1).BLOC().Items(0).NOM(), "Si Effort est > à Seuil");
 
-    // Delete the added one.
+    // Delete the added one: asked first, and "Non" keeps it.
     Grid(TChannelKind::EAN)->selectRow(3);
+    dialogs_.answers = {QMessageBox::No, QMessageBox::Yes};
     frame_->findChild<QPushButton*>("EanSupprimerButton")->click();
+    EXPECT_EQ(Root().EAN().Count(), 4);
+    frame_->findChild<QPushButton*>("EanSupprimerButton")->click();
+    EXPECT_EQ(dialogs_.asked.last(), "Etes-vous certain de vouloir supprimer le canal \"Pression\" ?");
     EXPECT_EQ(Root().EAN().Count(), 3);
     EXPECT_EQ(Grid(TChannelKind::EAN)->rowCount(), 3);
     EXPECT_TRUE(dialogs_.errors.isEmpty());
@@ -128,6 +133,7 @@ TEST_F(ConfigHardFrameTest, AFieldThatDoesNotConvertKeepsTheDialogOpenAndTheDocu
 
 TEST_F(ConfigHardFrameTest, ADrivenOutputIsNotDeleted) {
     Grid(TChannelKind::SAN)->selectRow(0);  // "Moteur", driven by a stimulus
+    dialogs_.answers = {QMessageBox::Yes};
     frame_->findChild<QPushButton*>("SanSupprimerButton")->click();
     EXPECT_EQ(dialogs_.errors, QStringList{"Ce canal est utilisé dans un Stimulus d'une des Séquences types.\n"
                                            "Veuillez modifier ce stimulus avant de supprimer le canal."});
@@ -136,6 +142,72 @@ TEST_F(ConfigHardFrameTest, ADrivenOutputIsNotDeleted) {
     Grid(TChannelKind::ENUM)->clearSelection();
     frame_->findChild<QPushButton*>("EnumSupprimerButton")->click();
     EXPECT_EQ(Root().ENUM().Count(), 2);
+}
+
+// A refused deletion leaves the grid showing the document as it is, so that a
+// double click never reaches a row that no longer exists.
+TEST_F(ConfigHardFrameTest, ARefusedDeletionLeavesTheGridAsTheDocument) {
+    Root().EAN().Items(1).SetFE(0);  // "Position" lost its frequency in a hand edit
+    frame_->LoadPage();
+    Grid(TChannelKind::ENUM)->selectRow(0);
+    dialogs_.answers = {QMessageBox::Yes};
+    frame_->findChild<QPushButton*>("EnumSupprimerButton")->click();
+    EXPECT_EQ(dialogs_.errors, QStringList{"La fréquence du canal \"Position\" manque (0 Hz)."});
+    EXPECT_EQ(Root().ENUM().Count(), 2);
+    EXPECT_EQ(Grid(TChannelKind::ENUM)->rowCount(), 2);
+
+    // The channel itself can be repaired from its dialog.
+    WithDialog(TChannelKind::EAN, [&](TChannelDialog* d) {
+        Field<QComboBox>(d, "FeComboBox")->setCurrentIndex(1);
+        ClickOk(d);
+    }, [&] { frame_->EditChannel(TChannelKind::EAN, 1); });
+    EXPECT_DOUBLE_EQ(Root().EAN().Items(1).FE(), 500);
+}
+
+// A stored name that typing would no longer allow is shown and kept as it is;
+// only what is typed is filtered.
+TEST_F(ConfigHardFrameTest, AStoredNameIsNeverFiltered) {
+    const std::string stored = "Forcé_" + std::string(34, 'x');
+    Root().EAN().Items(0).SetNOM(stored);
+    frame_->LoadPage();
+    WithDialog(TChannelKind::EAN, [&](TChannelDialog* d) {
+        EXPECT_EQ(d->NameEdit()->text().toStdString(), stored);
+        ClickOk(d);
+    }, [&] { frame_->EditChannel(TChannelKind::EAN, 0); });
+    EXPECT_EQ(Root().EAN().Items(0).NOM(), stored);
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
+
+    WithDialog(TChannelKind::EAN, [&](TChannelDialog* d) {
+        d->NameEdit()->setText("Forcé");
+        d->NameEdit()->end(false);
+        d->NameEdit()->insert("é2 b");  // as pasted
+        EXPECT_EQ(d->NameEdit()->text(), "Forcé2b");
+        d->NameEdit()->home(false);
+        QTest::keyClicks(d->NameEdit(), "9");
+        EXPECT_EQ(d->NameEdit()->text(), "Forcé2b");
+        d->NameEdit()->selectAll();
+        QTest::keyClicks(d->NameEdit(), std::string(40, 'y').c_str());
+        EXPECT_EQ(d->NameEdit()->text().size(), 32);
+    }, [&] { frame_->EditChannel(TChannelKind::EAN, 0); });
+}
+
+// Numbers typed into the editable list are checked like chosen ones; a name that
+// another channel has is refused; the dialog stays open with the reason.
+TEST_F(ConfigHardFrameTest, TypedNumbersAndTakenNamesAreRefused) {
+    QStringList shown;
+    WithDialog(TChannelKind::EAN, [&](TChannelDialog* d) {
+        Field<QComboBox>(d, "NumeroComboBox")->setEditText("40");
+        ClickOk(d);
+        d->NameEdit()->setText("position");
+        Field<QComboBox>(d, "NumeroComboBox")->setEditText("4");
+        ClickOk(d);
+        if (d->isVisible()) shown << "ouvert";
+    }, [&] { frame_->AddChannel(TChannelKind::EAN); });
+    EXPECT_EQ(shown, QStringList{"ouvert"});
+    ASSERT_EQ(dialogs_.errors.size(), 2);
+    EXPECT_EQ(dialogs_.errors[0], "Le numéro 40 n'existe pas pour ce type de canal : choisissez un numéro entre 1 et 32.");
+    EXPECT_TRUE(dialogs_.errors[1].startsWith("Un autre canal s'appelle déjà \"position\""));
+    EXPECT_EQ(Root().EAN().Count(), 3);
 }
 
 TEST_F(ConfigHardFrameTest, GoldSystemsKeepDigitalOutputsOnTheirBits) {
