@@ -77,6 +77,26 @@ size_t RootStart(const std::string& bytes, size_t i) {
     return i;
 }
 
+// Offset just past the root element's end in the raw bytes: what follows can only
+// be blanks, comments and processing instructions, read from the end.
+size_t RootEnd(const std::string& bytes) {
+    size_t end = bytes.size();
+    for (;;) {
+        while (end > 0 && IsXmlBlank(bytes[end - 1])) --end;
+        if (end >= 3 && bytes.compare(end - 3, 3, "-->") == 0) {
+            const size_t open = bytes.rfind("<!--", end - 3);
+            if (open == std::string::npos) return end;
+            end = open;
+        } else if (end >= 2 && bytes.compare(end - 2, 2, "?>") == 0) {
+            const size_t open = bytes.rfind("<?", end - 2);
+            if (open == std::string::npos) return end;
+            end = open;
+        } else {
+            return end;
+        }
+    }
+}
+
 // memchr rather than a byte loop: on a large document the byte loop cost a
 // quarter of the parse itself.
 std::vector<uint32_t> LineStarts(const std::string& text) {
@@ -124,12 +144,11 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
                       std::to_string(column) + ").");
     }
 
-    size_t end = bytes.size();
-    while (end > 0 && IsXmlBlank(bytes[end - 1])) --end;
-
     dom_ = std::move(dom);
+    // Comments after the root, with the line breaks around them, are kept as they
+    // were read: the parser does not keep blanks outside the root.
     prolog_ = bytes.substr(0, RootStart(bytes, start));
-    epilog_ = bytes.substr(end);
+    epilog_ = bytes.substr(RootEnd(bytes));
     lineStarts_ = std::move(starts);
     encoding_ = page;
     fileName_ = fileName;
@@ -144,12 +163,7 @@ void TXMLDocument::Produce(const std::function<void(const std::string& bytes)>& 
         emit(FromUtf8(text, encoding_, TUnmappable::XmlCharRef));
         text.clear();
     };
-    bool afterRoot = false;
-    pugi::xml_node root = dom_.document_element();
-    for (pugi::xml_node node : dom_.children()) {
-        if (node == root) afterRoot = true;
-        if (afterRoot) WriteXml(buffer, node, flush);
-    }
+    WriteXml(buffer, dom_.document_element(), flush);
     flush(buffer);
     emit(epilog_);
 }

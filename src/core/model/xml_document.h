@@ -59,7 +59,7 @@ private:
 
     pugi::xml_document dom_;
     std::string prolog_;  // raw bytes before the root element, in the file's encoding
-    std::string epilog_;  // raw whitespace after the last node
+    std::string epilog_;  // raw bytes after the root element: blanks, comments, instructions
     std::vector<uint32_t> lineStarts_;
     TCodePage encoding_ = TCodePage::Utf8;
     std::string fileName_;

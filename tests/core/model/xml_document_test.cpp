@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "core/base/error.h"
+#include "core/base/strings.h"
 #include "model_fixture.h"
 
 namespace pexaro {
@@ -30,6 +31,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TRoundTripCase{"windows1252_crlf", DataFile("cp1252_crlf.dcm")},
                       TRoundTripCase{"latin1", DataFile("latin1.dcm")}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// What follows the root is kept byte for byte, line breaks between comments and
+// instructions included, even after an edit inside the root.
+TEST(XmlDocumentTest, CommentsAfterTheRootKeepTheirLineBreaks) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- avant -->\r\n<ROOT A=\"1\"><X/>";
+    const char* const tails[] = {"</ROOT>\r\n<!-- commentaire -->",
+                                 "</ROOT>\r\n<!-- commentaire -->\r\n",
+                                 "</ROOT>\n\n<?pi x?>\n<!-- a -->  <!-- b -->\n",
+                                 "</ROOT><!-- collé -->",
+                                 "</ROOT>\r\n"};
+    for (const char* tail : tails) {
+        TXMLDocument doc;
+        doc.LoadFromBytes(head + tail, "d.dcm");
+        EXPECT_EQ(doc.SaveToBytes(), head + tail) << tail;
+        doc.Root().Node().attribute("A").set_value("2");
+        EXPECT_EQ(doc.SaveToBytes(), ReplaceAll(head, "A=\"1\"", "A=\"2\"") + tail) << tail;
+    }
+}
 
 TEST(XmlDocumentTest, EightBitDocumentsReadAsUtf8AndKeepTheirEncoding) {
     TXMLDocument doc;
