@@ -440,7 +440,13 @@ void TPexaForm::OpenRecent(int index) {
         Dialogs().Inform(this, QStringLiteral("Le fichier \"") + path + QStringLiteral("\" n'existe pas !"));
         return;
     }
-    // The open document is replaced without a question, as the menu entry says what it opens.
+    // Replacing the open document must not lose its changes.
+    const QString current = workspace_.IsOpen() && !workspace_.IsTemplateDocument()
+                                ? QStringLiteral("\"%1\"").arg(QFileInfo(Q(workspace_.Document().FileName())).fileName())
+                                : QStringLiteral("le nouveau document");
+    if (!SavedOrDiscarded(QStringLiteral("Souhaitez-vous enregistrer les modifications de %1 avant d'ouvrir \"%2\" ?")
+                              .arg(current, QFileInfo(path).fileName())))
+        return;
     OpenPath(path);
 }
 
@@ -507,14 +513,16 @@ bool TPexaForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool TPexaForm::SavedOrDiscarded(const QString& question) {
+    if (!workspace_.IsOpen() || !workspace_.Modified()) return true;
+    const auto answer = Dialogs().Ask(this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return answer == QMessageBox::No || (answer == QMessageBox::Yes && Save());
+}
+
 void TPexaForm::closeEvent(QCloseEvent* event) {
-    if (workspace_.Modified()) {
-        const auto answer = Dialogs().Ask(this, QStringLiteral("Souhaitez-vous enregistrer avant de quitter ?"),
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !Save())) {
-            event->ignore();
-            return;
-        }
+    if (!SavedOrDiscarded(QStringLiteral("Souhaitez-vous enregistrer avant de quitter ?"))) {
+        event->ignore();
+        return;
     }
     ClearPages();
     TSettings& s = workspace_.Settings();

@@ -73,6 +73,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks whether to save a modified document: true once saved or when the user
+    // chose not to, false when cancelled or when the save failed.
+    bool SavedOrDiscarded(const QString& question);
     void CreateActions();
     void CreateMenus();
     void CreatePages();

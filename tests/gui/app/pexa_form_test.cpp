@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMessageBox>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -150,16 +151,32 @@ TEST_F(PexaFormTest, CloseSavesAModifiedDocumentWithoutAQuestion) {
     EXPECT_NE(ReadFileBytes(Dir() + "a.dcm").find("NOM=\"changé\""), std::string::npos);
 }
 
-TEST_F(PexaFormTest, RecentFileOverAModifiedDocumentDiscardsItsChanges) {
-    const QString a = Demo("a.dcm"), b = Demo("b.dcm");
-    ASSERT_TRUE(Form().OpenPath(b));
-    ASSERT_TRUE(Form().CloseDocument());
-    ASSERT_TRUE(Form().OpenPath(a));
-    SetName("jamais enregistré");
-    Act("RecentFileAction2")->trigger();  // b, opened before a
-    EXPECT_EQ(Form().Workspace().Document().FileName(), b.toStdString());
-    EXPECT_TRUE(dialogs_.asked.isEmpty());
-    EXPECT_EQ(ReadFileBytes(a.toStdString()).find("jamais"), std::string::npos);
+// A recent file over a modified document asks first: "Oui" saves it, "Non" drops
+// its changes, "Annuler" keeps it open with them.
+TEST_F(PexaFormTest, RecentFileOverAModifiedDocumentAsksFirst) {
+    struct TCase {
+        QMessageBox::StandardButton Answer;
+        bool Opened;  // b replaced a
+        bool Saved;   // a's change reached its file
+    };
+    for (const TCase& c : {TCase{QMessageBox::Yes, true, true}, TCase{QMessageBox::No, true, false},
+                           TCase{QMessageBox::Cancel, false, false}}) {
+        const QString a = Demo("a.dcm"), b = Demo("b.dcm");
+        ASSERT_TRUE(Form().OpenPath(b));
+        ASSERT_TRUE(Form().CloseDocument());
+        ASSERT_TRUE(Form().OpenPath(a));
+        SetName("modifié");
+        dialogs_.asked.clear();
+        dialogs_.answers = {c.Answer};
+        Act("RecentFileAction2")->trigger();  // b, opened before a
+        EXPECT_EQ(dialogs_.asked, QStringList{"Souhaitez-vous enregistrer les modifications de \"a.dcm\" avant "
+                                              "d'ouvrir \"b.dcm\" ?"});
+        EXPECT_EQ(Form().Workspace().Document().FileName(), (c.Opened ? b : a).toStdString()) << c.Answer;
+        EXPECT_EQ(ReadFileBytes(a.toStdString()).find("modifié") != std::string::npos, c.Saved) << c.Answer;
+        if (!c.Opened) EXPECT_TRUE(Form().Workspace().Modified());
+        Form().Workspace().Document().SetModified(false);
+        ASSERT_TRUE(Form().CloseDocument());
+    }
 }
 
 TEST_F(PexaFormTest, SixthDocumentDropsTheOldestRecentEntryAndEntriesNeverMove) {
