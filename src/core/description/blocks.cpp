@@ -1,5 +1,7 @@
 #include "core/description/blocks.h"
 
+#include <cstring>
+
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/base/strings.h"
@@ -115,6 +117,27 @@ void CheckFilled(const std::string& value, const std::string& what) {
 }
 
 }  // namespace
+
+std::vector<int> BlockPath(const TXMLBLOCType& block) {
+    std::vector<int> path;
+    for (pugi::xml_node node = block.Node(); node && std::strcmp(node.name(), "BLOC") == 0; node = node.parent()) {
+        int position = 0;
+        for (pugi::xml_node before = node.previous_sibling("BLOC"); before; before = before.previous_sibling("BLOC"))
+            ++position;
+        path.insert(path.begin(), position);
+    }
+    return path;
+}
+
+TXMLBLOCType BlockAtPath(const TXMLSTType& trialType, const std::vector<int>& path) {
+    pugi::xml_node node = trialType.Node();
+    for (int position : path) {
+        node = node.child("BLOC");
+        for (int k = 0; k < position && node; ++k) node = node.next_sibling("BLOC");
+        if (!node) return TXMLBLOCType();
+    }
+    return path.empty() ? TXMLBLOCType() : TXMLBLOCType(node, trialType.Document());
+}
 
 void CheckBlockDefinition(const TInfoCanaux& info, const std::string& genre, const std::string& p1,
                           const std::string& p2, const std::string& p3) {

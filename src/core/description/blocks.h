@@ -15,6 +15,13 @@ class TInfoCanaux;
 // deleted or given nested blocks.
 bool IsBoundBlock(const TXMLBLOCType& block);
 
+// Where a block stands in its trial type: its 0-based position among the blocks of
+// its parent, from the top level down. Unlike the element itself, a path survives
+// a reload of the document (Save As).
+std::vector<int> BlockPath(const TXMLBLOCType& block);
+// The block at a path, or a null block when the trial type has none there.
+TXMLBLOCType BlockAtPath(const TXMLSTType& trialType, const std::vector<int>& path);
+
 // A new "BLOC - NORMAL" block (all nine attributes written) before the block, or
 // before its next sibling; and as the last nested block of it.
 TXMLBLOCType InsertBlockBefore(TXMLBLOCType current);

@@ -469,6 +469,10 @@ bool TPexaForm::SaveAs() {
     const QString path = Dialogs().SaveFileName(this, Q(workspace_.Settings().RepManips),
                                                 QStringLiteral("Fichiers Pexaro (*.dcm)"), QStringLiteral("dcm"));
     if (path.isEmpty()) return false;
+    // The document is read again from its new file: the description page shows
+    // the same trial type and block afterwards, found by their places.
+    auto* descript = static_cast<TDescriptFrame*>(descript_);
+    const TDescriptFrame::TViewState view = descript->ViewState();
     bool saved = false;
     {
         TWaitCursor wait;
@@ -477,6 +481,7 @@ bool TPexaForm::SaveAs() {
     if (!saved) return false;
     SetTitleFromDocument();
     for (TPage* p : {descript_, simul_, optionsExec_}) Guarded(this, [p] { p->LoadPage(); });
+    descript->RestoreView(view);
     UpdateRecentActions();
     ActivatePage();
     return true;

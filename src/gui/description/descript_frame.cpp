@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 
 #include "core/base/files.h"
 #include "core/description/actions.h"
+#include "core/description/blocks.h"
 #include "core/description/instances.h"
 #include "core/functions/exchange.h"
 #include "core/workspace/workspace.h"
@@ -237,6 +239,11 @@ void TDescriptFrame::LeaveNamingMode() {
 }
 
 bool TDescriptFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (naming_ && stCombo_->lineEdit() == watched && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        CancelNaming();
+        return true;
+    }
     if (naming_ && event->type() == QEvent::FocusOut && stCombo_->lineEdit() == watched) CommitName();
     if (watched == tree_->viewport() && TreeDrop(event)) return true;
     // A panel dragged over the title band scrolls the function area up, so that
@@ -260,7 +267,14 @@ bool TDescriptFrame::TreeDrop(QEvent* event) {
     TActStimTrait* panel = area_->DraggedPanel(drop->mimeData());
     if (!panel) return false;
     QTreeWidgetItem* item = tree_->itemAt(drop->position().toPoint());
-    if (type != QEvent::Drop) {
+    // The drag is taken as soon as it enters, wherever that is (a refused entry
+    // gets no move event at all, so a drag coming in through the empty part of the
+    // tree could never reach a node); each position then says whether it may drop.
+    if (type == QEvent::DragEnter) {
+        drop->acceptProposedAction();
+        return true;
+    }
+    if (type == QEvent::DragMove) {
         if (item)
             drop->acceptProposedAction();
         else
@@ -285,18 +299,47 @@ bool TDescriptFrame::TreeDrop(QEvent* event) {
     return true;
 }
 
+TDescriptFrame::TViewState TDescriptFrame::ViewState() {
+    TViewState state;
+    if (current_.IsNull() || !Workspace().IsOpen()) return state;
+    state.TrialType = Workspace().Root().ST().IndexOf(current_);
+    if (!block_.IsNull()) state.Block = BlockPath(block_);
+    return state;
+}
+
+void TDescriptFrame::RestoreView(const TViewState& state) {
+    if (!Workspace().IsOpen() || state.TrialType < 0 || state.TrialType >= Workspace().Root().ST().Count()) return;
+    stCombo_->setCurrentIndex(state.TrialType);
+    SelectTrialType(state.TrialType);
+    const TXMLBLOCType block = BlockAtPath(current_, state.Block);
+    if (QTreeWidgetItem* item = block.IsNull() ? nullptr : ItemOf(block)) tree_->setCurrentItem(item);
+}
+
 void TDescriptFrame::NewTrialType() {
     if (!Workspace().IsOpen()) return;
     Guarded(this, [this] {
         current_ = CreateTrialType(Workspace().Root());
         block_ = TXMLBLOCType();
         BuildTree();
+        ClearFunctionArea();
         stCombo_->addItem(Q(current_.NOM()));
         stCombo_->setCurrentIndex(stCombo_->count() - 1);
         EnterNamingMode(Q(current_.NOM()));
         nameLabel_->setText(QStringLiteral("[ Nouvelle Séquence Type ]"));
     });
     emit TrialTypesChanged();
+}
+
+// Escape gives the trial type back its name: after a refused name the box must
+// not keep showing what was refused.
+void TDescriptFrame::CancelNaming() {
+    if (!naming_ || current_.IsNull()) return;
+    const int index = Workspace().Root().ST().IndexOf(current_);
+    const QString name = Q(current_.NOM());
+    LeaveNamingMode();
+    stCombo_->setItemText(index, name);
+    stCombo_->setCurrentIndex(index);
+    nameLabel_->setText(QStringLiteral("[ ") + name + QStringLiteral(" ]"));
 }
 
 void TDescriptFrame::RenameTrialType() {
@@ -315,8 +358,8 @@ bool TDescriptFrame::CommitName() {
     const int index = Workspace().Root().ST().IndexOf(current_);
     LeaveNamingMode();
     stCombo_->setItemText(index, name);
-    stCombo_->setCurrentIndex(index);
-    nameLabel_->setText(QStringLiteral("[ ") + name + QStringLiteral(" ]"));
+    // The tree and the function area show the renamed trial type and its block.
+    RestoreView(ViewState());
     ShowMessages(messages);
     emit TrialTypesChanged();
     return true;
@@ -546,7 +589,7 @@ void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {
     if (!panel) return;
     TXMLFONCTIONType f = panel->Instance();
     bool deleteFile = false;
-    if (f.GENRE() == "S")
+    if (f.GENRE() == "S" && !f.FICHIER().empty())
         deleteFile = Dialogs().Ask(this,
                                    QStringLiteral("Souhaitez-vous également supprimer le fichier stimulus ") +
                                        QString::fromStdString(f.FICHIER()) + QStringLiteral("  ?"),

@@ -38,6 +38,7 @@ public:
     void RenameTrialType();
     // Commits the name typed in naming mode; false while the text is empty.
     bool CommitName();
+    void CancelNaming();
     void SelectTrialType(int index);
     void DeleteTrialType();
     void CopyTrialType();
@@ -76,6 +77,15 @@ public:
     QTreeWidget* Tree() const { return tree_; }
     QAction* Action(const QString& objectName) const;
     TDefinirBlocForm* DefinitionForm() const { return definitionForm_; }
+    // What the page shows, by positions, so that it can be shown again after the
+    // document was reloaded (Save As).
+    struct TViewState {
+        int TrialType = -1;
+        std::vector<int> Block;
+    };
+    TViewState ViewState();
+    void RestoreView(const TViewState& state);
+
     TXMLSTType CurrentTrialType() const { return current_; }
     TXMLBLOCType CurrentBlock() const { return block_; }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -69,6 +70,7 @@ TActStimTrait::TActStimTrait(TXMLFONCTIONType instance, QWidget* parent) : QFram
     titleEdit_->setObjectName(QStringLiteral("TitreEdit"));
     titleEdit_->hide();
     connect(titleEdit_, &QLineEdit::returnPressed, this, [this] { CommitTitle(); });
+    titleEdit_->installEventFilter(this);
     deleteTool_ = Tool(this, "SupprimerTool", QStringLiteral("Supprimer"), PexaroIcon(TIcon::Close, style()));
     editTool_ = Tool(this, "EditerTool", QStringLiteral("Editer"),
                      QIcon::fromTheme(QStringLiteral("document-edit"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
@@ -137,10 +139,12 @@ void TActStimTrait::Refresh() {
 }
 
 int TActStimTrait::HeightFor(int inputs, int outputs, int labelHeight) {
+    // Labels centred at k/(n+1) of the whole height overlapped the icons and the
+    // tools as soon as a side had two of them: they share the band below the header.
     int height = kBaseHeight;
     for (int count : {inputs, outputs})
-        for (int k = 1; k <= count; ++k)
-            if (height - kStep < k * labelHeight) height += kStep;
+        if (count > 0)
+            while (height - kHeaderHeight < (count + 1) * labelHeight) height += kStep;
     return height;
 }
 
@@ -159,7 +163,7 @@ void TActStimTrait::Layout() {
     auto place = [&](TSide& side, bool input) {
         const auto n = static_cast<int>(side.labels.size());
         for (int k = 1; k <= n; ++k) {
-            const int centre = h * k / (n + 1);
+            const int centre = kHeaderHeight + (h - kHeaderHeight) * k / (n + 1);
             QToolButton* s = side.selectors[static_cast<size_t>(k - 1)];
             QLabel* l = side.labels[static_cast<size_t>(k - 1)];
             if (input) {
@@ -205,13 +209,28 @@ void TActStimTrait::leaveEvent(QEvent* event) {
     QFrame::leaveEvent(event);
 }
 
+// The base class would hand the double click on to mousePressEvent, which commits
+// and hides the editor just opened: the event stops here.
 void TActStimTrait::mouseDoubleClickEvent(QMouseEvent* event) {
     titleEdit_->setText(title_->text());
     titleEdit_->show();
+    titleEdit_->raise();
     Layout();
     titleEdit_->setFocus();
     titleEdit_->selectAll();
-    QFrame::mouseDoubleClickEvent(event);
+    event->accept();
+}
+
+// Escape leaves the title as it was; leaving the editor otherwise keeps the text.
+bool TActStimTrait::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == titleEdit_ && titleEdit_->isVisible()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            titleEdit_->hide();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) CommitTitle();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 bool TActStimTrait::CommitTitle() {

@@ -21,6 +21,8 @@ class TActStimTrait : public QFrame {
 public:
     static constexpr int kBaseHeight = 80;
     static constexpr int kStep = 20;
+    // The labels stand below the kind icon, the title, the function and the tools.
+    static constexpr int kHeaderHeight = 40;
 
     TActStimTrait(TXMLFONCTIONType instance, QWidget* parent = nullptr);
 
@@ -33,7 +35,7 @@ public:
     void SetHighlighted(bool on);
 
     // The panel's height for so many inputs and outputs, growing by 20 pixels while a
-    // side's labels would not fit.
+    // side's labels would not each get a label's height in the band below the header.
     static int HeightFor(int inputs, int outputs, int labelHeight);
 
 signals:
@@ -49,6 +51,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,8 @@
 #include "core/model/root.h"
 #include "core/workspace/workspace.h"
 #include "gui/description/definir_bloc_form.h"
+#include "gui/description/function_area.h"
+#include "gui/description/function_panel.h"
 #include "support/fake_dialogs.h"
 #include "support/workspace_test.h"
 
@@ -143,6 +148,77 @@ TEST_F(DescriptFrameTest, RenamingFollowsTheTrialsAndRefusesFileUnsafeNames) {
     EXPECT_TRUE(frame_->CommitName());
     EXPECT_EQ(Root().SESSION().Items(0).ESSAI().Items(0).NOMST(), "Calme");
     EXPECT_EQ(Root().SUJET().Items(1).SESSION().Items(1).ESSAI().Items(0).NOMST(), "Calme");
+}
+
+// Escape after a refused name gives the trial type back its name in the box.
+TEST_F(DescriptFrameTest, EscapeRestoresTheNameAfterARefusal) {
+    frame_->TrialTypeBox()->setCurrentIndex(1);
+    frame_->SelectTrialType(1);
+    frame_->RenameTrialType();
+    frame_->TrialTypeBox()->setEditText("a/b");
+    EXPECT_FALSE(frame_->CommitName());
+    EXPECT_EQ(frame_->TrialTypeBox()->currentText(), "a/b");
+    QTest::keyClick(frame_->TrialTypeBox()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(frame_->NamingMode());
+    EXPECT_EQ(frame_->TrialTypeBox()->currentText(), "Perturbation");
+    EXPECT_EQ(frame_->NameLabel()->text(), "[ Perturbation ]");
+    EXPECT_EQ(Root().ST().Items(1).NOM(), "Perturbation");
+}
+
+// The tree and the function area always show the trial type of the box: a new one
+// shows no panels of the one before; a renamed one keeps its block and panels.
+TEST_F(DescriptFrameTest, TheViewFollowsTheTrialTypeOfTheBox) {
+    frame_->SelectTrialType(1);
+    SelectNode("BLOC - NORMAL");
+    ASSERT_FALSE(frame_->FunctionArea()->Panels().empty());
+    frame_->NewTrialType();
+    EXPECT_TRUE(frame_->FunctionArea()->Panels().empty());
+    EXPECT_TRUE(frame_->CommitName());
+
+    frame_->TrialTypeBox()->setCurrentIndex(1);
+    frame_->SelectTrialType(1);
+    SelectNode("BLOC - NORMAL");
+    const size_t panels = frame_->FunctionArea()->Panels().size();
+    frame_->RenameTrialType();
+    frame_->TrialTypeBox()->setEditText("Autre nom");
+    EXPECT_TRUE(frame_->CommitName());
+    EXPECT_EQ(frame_->CurrentBlock().NOM(), "BLOC - NORMAL");
+    EXPECT_EQ(frame_->FunctionArea()->Panels().size(), panels);
+
+    // By places, the view survives a reload of the document.
+    const TDescriptFrame::TViewState view = frame_->ViewState();
+    workspace_->Document().SaveAs(Dir() + "copie.dcm");
+    frame_->LoadPage();
+    EXPECT_TRUE(frame_->CurrentTrialType().IsNull());
+    frame_->RestoreView(view);
+    EXPECT_EQ(frame_->CurrentTrialType().NOM(), "Autre nom");
+    EXPECT_EQ(frame_->CurrentBlock().NOM(), "BLOC - NORMAL");
+    EXPECT_EQ(frame_->TrialTypeBox()->currentText(), "Autre nom");
+}
+
+// A panel dragged into the tree through its empty part is taken at once, so that
+// it can go on to a node.
+TEST_F(DescriptFrameTest, ADragEnteringTheTreeAnywhereIsTaken) {
+    frame_->SelectTrialType(1);
+    SelectNode("BLOC - NORMAL");
+    QTest::qWait(50);
+    ASSERT_FALSE(frame_->FunctionArea()->Panels().empty());
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-pexaro-fonction"),
+                 QByteArray::number(reinterpret_cast<quintptr>(frame_->FunctionArea()->Panels()[0].data())));
+    QWidget* viewport = frame_->Tree()->viewport();
+    const QPoint empty(viewport->width() / 2, viewport->height() - 5);
+    ASSERT_EQ(frame_->Tree()->itemAt(empty), nullptr);
+    QDragEnterEvent enter(empty, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent overEmpty(empty, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overEmpty);
+    EXPECT_FALSE(overEmpty.isAccepted());
+    const QPoint node = frame_->Tree()->visualItemRect(frame_->Tree()->topLevelItem(0)).center();
+    QDragMoveEvent overNode(node, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &overNode);
+    EXPECT_TRUE(overNode.isAccepted());
 }
 
 TEST_F(DescriptFrameTest, ToolsMenuFollowsTheSameRulesAsThePopups) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -103,6 +106,63 @@ TEST_F(FunctionPanelTest, PanelsReorderByDropAndFunctionNumbersFollow) {
     ASSERT_EQ(Panels().size(), 3u);
 }
 
+// Labels never cover the kind icon, the title, the function or the tools, nor
+// each other.
+TEST_F(FunctionPanelTest, LabelsStandBelowTheHeaderWithoutOverlapping) {
+    frame_->AddFunction("A");
+    TActStimTrait* panel = Panels().back();
+    frame_->AssignFunction(panel, "TestEdit");  // two inputs, one output
+    QTest::qWait(50);
+    const QLabel* title = panel->findChild<QLabel*>("FichierLabel");
+    std::vector<QRect> inputs;
+    for (QLabel* l : panel->findChildren<QLabel*>())
+        if (l->objectName().startsWith("Entree") && !l->isHidden()) inputs.push_back(l->geometry());
+    ASSERT_EQ(inputs.size(), 2u);
+    for (const QRect& r : inputs) EXPECT_GE(r.top(), title->geometry().bottom()) << r.top();
+    EXPECT_FALSE(inputs[0].intersects(inputs[1]));
+}
+
+// The title editor as a real window system delivers a double click: press,
+// release, double click, release. It stays open; Enter writes the title, Escape
+// leaves it as it was.
+TEST_F(FunctionPanelTest, ADoubleClickOpensTheTitleEditorAndKeepsItOpen) {
+    QTest::qWait(50);  // panels show at the next turn of the event loop
+    TActStimTrait* panel = Panels().front();
+    ASSERT_TRUE(panel->isVisible());
+    auto* edit = panel->findChild<QLineEdit*>("TitreEdit");
+    const QPointF at(panel->width() / 2.0, panel->height() - 10.0);
+    const QPointF global = panel->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(panel, &event);
+    }
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), "Enregistrement");
+    edit->selectAll();
+    QTest::keyClicks(edit, "Nouveau titre");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(panel->Instance().TITRE(), "Nouveau titre");
+
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &twice);
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, "perdu");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(panel->Instance().TITRE(), "Nouveau titre");
+}
+
+// Without a stimulus file there is nothing to ask about.
+TEST_F(FunctionPanelTest, AStimulusWithoutFileIsDeletedWithoutAQuestion) {
+    frame_->AddFunction("S");
+    frame_->DeleteFunction(Panels().back());
+    EXPECT_TRUE(dialogs_.asked.isEmpty());
+    EXPECT_EQ(Block().FONCTION().Count(), 1);
+}
+
 TEST_F(FunctionPanelTest, DeletingAStimulusAsksAboutItsFileAndTheLateRemovalIsSafe) {
     WriteFileAtomic(Dir() + "stim.dat", "x");
     frame_->AddFunction("S");
@@ -138,8 +198,10 @@ TEST_F(FunctionPanelTest, PanelGrowsWithItsLabels) {
     struct TCase {
         int inputs, outputs, labelHeight, height;
     };
-    for (const TCase& c : {TCase{0, 0, 16, 80}, TCase{3, 0, 16, 80}, TCase{4, 0, 16, 100}, TCase{0, 5, 16, 100},
-                           TCase{6, 6, 16, 120}})
+    // The labels share the band below the 40-pixel header, a label's height each
+    // and one more of margin.
+    for (const TCase& c : {TCase{0, 0, 16, 80}, TCase{1, 0, 16, 80}, TCase{2, 0, 16, 100}, TCase{3, 0, 16, 120},
+                           TCase{4, 0, 16, 120}, TCase{0, 5, 16, 140}, TCase{6, 6, 16, 160}, TCase{2, 1, 20, 100}})
         EXPECT_EQ(TActStimTrait::HeightFor(c.inputs, c.outputs, c.labelHeight), c.height)
             << c.inputs << "/" << c.outputs;
 }
