@@ -237,7 +237,10 @@ void TPexaForm::CreatePages() {
     for (TPage* p : {static_cast<TPage*>(infos_), paramGene_, configHard_, descript_, orga_, simul_, optionsExec_,
                      exec_, inspect_})
         connect(p, &TPage::HelpRequested, this, &TPexaForm::ShowHelp);
-    connect(paramGene, &TParamGeneFrame::FegUpdated, this, [this] { Guarded(this, [this] { configHard_->LoadPage(); }); });
+    connect(paramGene, &TParamGeneFrame::FegUpdated, this, [this](const QString& summary) {
+        Guarded(this, [this] { configHard_->LoadPage(); });
+        statusBar()->showMessage(summary, 10000);
+    });
     // Channels are named everywhere: the pages that show them read them again.
     connect(configHard, &TConfigHardFrame::ChannelsChanged, this, [this] {
         for (TPage* p : {descript_, simul_}) Guarded(this, [p] { p->LoadPage(); });

@@ -147,6 +147,11 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!loading_) SelectBlock(item);
     });
+    // A double click on a block defines it, as "Définir ce Bloc" does.
+    tree_->setExpandsOnDoubleClick(false);
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item == tree_->currentItem() && !block_.IsNull() && !IsBoundBlock(block_)) DefineBlock();
+    });
     // A right click first selects the node under the cursor, then opens the menu.
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (QTreeWidgetItem* item = tree_->itemAt(pos)) tree_->setCurrentItem(item);
@@ -197,6 +202,7 @@ void TDescriptFrame::ShowNoTrialType() {
 void TDescriptFrame::ClearFunctionArea() {
     area_->Clear();
     currentPanel_ = nullptr;
+    ShowAreaHint();
 }
 
 void TDescriptFrame::LoadPage() {
@@ -458,6 +464,7 @@ void TDescriptFrame::FillFunctionArea() {
     Guarded(this, [this] {
         for (TXMLFONCTIONType f : block_.FONCTION()) ConnectPanel(area_->AddPanel(f));
     });
+    ShowAreaHint();
 }
 
 void TDescriptFrame::ConnectPanel(TActStimTrait* panel) {
@@ -598,6 +605,7 @@ void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {
     Guarded(this, [&] { DeleteFunctionInstance(f, deleteFile); });
     area_->RemovePanelLater(panel);
     RegenerateCode();
+    ShowAreaHint();
 }
 
 void TDescriptFrame::Reorder(TActStimTrait* dragged, TActStimTrait* target) {
@@ -696,6 +704,18 @@ void TDescriptFrame::PasteBlock() {
 void TDescriptFrame::AddFunction(const char* genre) {
     if (block_.IsNull()) return;
     Guarded(this, [&] { ConnectPanel(area_->AddPanel(AddFunctionInstance(block_, genre))); });
+    ShowAreaHint();
+}
+
+// An empty area says what to do in it rather than look broken.
+void TDescriptFrame::ShowAreaHint() {
+    QString hint;
+    if (!current_.IsNull() && block_.IsNull())
+        hint = QStringLiteral("Choisissez un bloc dans l'arbre pour voir ses fonctions.");
+    else if (!block_.IsNull() && block_.FONCTION().Empty())
+        hint = QStringLiteral("Ce bloc ne contient aucune fonction : un clic droit ici en ajoute une (Action, "
+                              "Traitement ou Stimulus).");
+    area_->ShowHint(hint);
 }
 
 void TDescriptFrame::UpdateMainMenuAction() {

@@ -108,6 +108,7 @@ private:
     void ShowMessages(const std::vector<std::string>& messages);
     void ShowNoTrialType();
     void ClearFunctionArea();
+    void ShowAreaHint();
     QTreeWidgetItem* ItemOf(const TXMLBLOCType& block) const;
     // After a block or instance changed place: every instance's code follows its
     // new function number.

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,7 +22,18 @@ TFunctionArea::TFunctionArea(QWidget* parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(6, 6, 6, 6);
     layout_->setSpacing(6);
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("IndicationLabel"));
+    hint_->setAlignment(Qt::AlignCenter);
+    hint_->setStyleSheet(QStringLiteral("color: grey;"));
+    hint_->hide();
+    layout_->addWidget(hint_);
     layout_->addStretch(1);
+}
+
+void TFunctionArea::ShowHint(const QString& text) {
+    hint_->setText(text);
+    hint_->setVisible(!text.isEmpty());
 }
 
 void TFunctionArea::Clear() {

@@ -7,6 +7,7 @@
 #include "core/model/root.h"
 
 class QMimeData;
+class QLabel;
 class QVBoxLayout;
 
 namespace pexaro::gui {
@@ -22,6 +23,8 @@ public:
     explicit TFunctionArea(QWidget* parent = nullptr);
 
     void Clear();
+    // A grey line in place of the panels, or none for an empty text.
+    void ShowHint(const QString& text);
     TActStimTrait* AddPanel(TXMLFONCTIONType instance);
     // Removes a panel a little later, so that the click that asked for it ends
     // first; a panel that is gone by then is left alone.
@@ -48,6 +51,7 @@ private:
     TActStimTrait* PanelAt(const QPoint& pos) const;
 
     QVBoxLayout* layout_;
+    QLabel* hint_;
     std::vector<QPointer<TActStimTrait>> panels_;
 };
 

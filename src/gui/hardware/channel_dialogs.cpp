@@ -280,6 +280,8 @@ TCanIntDLGForm::TCanIntDLGForm(QWidget* parent)
     format_->addItems({QStringLiteral("Flottant"), QStringLiteral("Entier")});
     propager_ = new QCheckBox(QStringLiteral("Propager"), this);
     propager_->setObjectName(QStringLiteral("PropagerCheckBox"));
+    propager_->setToolTip(QStringLiteral("La valeur du paramètre en fin d'essai devient sa valeur au début de "
+                                         "l'essai suivant"));
     Form()->addRow(QStringLiteral("Type :"), type_);
     Form()->addRow(feLabel_, fe_);
     Form()->addRow(QStringLiteral("Taille :"), taille_);

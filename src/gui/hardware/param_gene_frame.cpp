@@ -96,8 +96,11 @@ void TParamGeneFrame::TextEdited() {
 void TParamGeneFrame::UpdateFeg() {
     if (!Workspace().IsOpen()) return;
     std::vector<TFegReport> reports;
-    const bool done = Guarded(this, [this, &reports] {
+    int oldFeg = 0, newFeg = 0;
+    const bool done = Guarded(this, [&] {
+        oldFeg = Workspace().Root().EXPERIENCE().FEG();
         reports = UpdateFEG(Workspace().Root(), feg_->text().toStdString());
+        newFeg = Workspace().Root().EXPERIENCE().FEG();
     });
     if (!done) {
         loading_ = true;
@@ -106,7 +109,13 @@ void TParamGeneFrame::UpdateFeg() {
         return;
     }
     if (!reports.empty()) Dialogs().Inform(this, QString::fromStdString(FegReportMessage(reports)));
-    emit FegUpdated();
+    // The button has no caption: what it did is said where the eye goes next.
+    emit FegUpdated(newFeg == oldFeg
+                        ? QStringLiteral("FEG inchangée : %1 Hz.").arg(newFeg)
+                        : QStringLiteral("FEG passée de %1 Hz à %2 Hz : chaque canal garde son pas "
+                                         "d'échantillonnage, sa fréquence suit.")
+                              .arg(oldFeg)
+                              .arg(newFeg));
 }
 
 }  // namespace pexaro::gui

@@ -21,8 +21,9 @@ public:
     void UpdateFeg();
 
 signals:
-    // FEG changed the channels' frequencies: the hardware page shows them again.
-    void FegUpdated();
+    // FEG changed the channels' frequencies: the hardware page shows them again;
+    // the summary says what changed, for the status bar.
+    void FegUpdated(const QString& summary);
 
 private:
     void TextEdited();

@@ -221,6 +221,30 @@ TEST_F(DescriptFrameTest, ADragEnteringTheTreeAnywhereIsTaken) {
     EXPECT_TRUE(overNode.isAccepted());
 }
 
+// The page says what to do where it would otherwise look empty, and a double click
+// on a block defines it.
+TEST_F(DescriptFrameTest, HintsAndDoubleClickOnABlock) {
+    auto* hint = frame_->FunctionArea()->findChild<QLabel*>("IndicationLabel");
+    frame_->SelectTrialType(0);
+    EXPECT_TRUE(hint->isVisibleTo(frame_.get()));
+    EXPECT_EQ(hint->text(), "Choisissez un bloc dans l'arbre pour voir ses fonctions.");
+    frame_->NewTrialType();
+    ASSERT_TRUE(frame_->CommitName());
+    SelectNode("BLOC - NORMAL");
+    EXPECT_TRUE(hint->text().startsWith("Ce bloc ne contient aucune fonction : un clic droit"));
+    EXPECT_TRUE(hint->isVisibleTo(frame_.get()));
+    frame_->AddFunction("A");
+    EXPECT_FALSE(hint->isVisibleTo(frame_.get()));
+
+    bool opened = false;
+    QTimer::singleShot(0, frame_.get(), [this, &opened] {
+        opened = frame_->DefinitionForm()->isVisible();
+        frame_->DefinitionForm()->reject();
+    });
+    emit frame_->Tree()->itemDoubleClicked(frame_->Tree()->currentItem(), 0);
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(DescriptFrameTest, ToolsMenuFollowsTheSameRulesAsThePopups) {
     QMenu* tools = frame_->ToolsMenu();
     ASSERT_NE(tools, nullptr);

@@ -253,7 +253,11 @@ TEST_F(ConfigHardFrameTest, InternalChannelTypeSwitchesItsFields) {
 TEST_F(ConfigHardFrameTest, NewFegRescalesTheChannelsShownOnThePage) {
     TParamGeneFrame general(*workspace_);
     general.LoadPage();
-    QObject::connect(&general, &TParamGeneFrame::FegUpdated, frame_.get(), [this] { frame_->LoadPage(); });
+    QString summary;
+    QObject::connect(&general, &TParamGeneFrame::FegUpdated, frame_.get(), [this, &summary](const QString& s) {
+        summary = s;
+        frame_->LoadPage();
+    });
     auto* feg = general.findChild<QLineEdit*>("FEGEdit");
     EXPECT_EQ(feg->text(), "1000");
     feg->clear();
@@ -261,8 +265,17 @@ TEST_F(ConfigHardFrameTest, NewFegRescalesTheChannelsShownOnThePage) {
     EXPECT_EQ(feg->text(), "2000");
     general.UpdateFeg();
     EXPECT_EQ(Root().EXPERIENCE().FEG(), 2000);
+    EXPECT_EQ(summary, "FEG passée de 1000 Hz à 2000 Hz : chaque canal garde son pas d'échantillonnage, sa "
+                       "fréquence suit.");
     EXPECT_EQ(Cell(TChannelKind::EAN, 1, 1), "1000");  // "Position" keeps its divisor 2
     EXPECT_EQ(frame_->findChild<QComboBox*>("FeESNUM")->currentText(), "1000");
+
+    // An emptied field is refused and shows FEG again.
+    feg->clear();
+    general.UpdateFeg();
+    EXPECT_EQ(Root().EXPERIENCE().FEG(), 2000);
+    EXPECT_EQ(feg->text(), "2000");
+    EXPECT_EQ(dialogs_.errors.size(), 1);
 
     // The name and the description are written as they are typed.
     auto* nom = general.findChild<QLineEdit*>("NomExpeEdit");
