@@ -1,5 +1,7 @@
 #include "core/functions/exchange.h"
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +135,13 @@ void ReadBackExchangeFile(const std::string& path, TXMLFONCTIONType instance) {
     ReplaceBindings(instance.PARAM(), r.params);
 }
 
+std::string ExchangeDirectory(const std::string& settingsDirectory) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0' && DirectoryExists(runtime))
+        return IncludeTrailingSlash(runtime) + "pexaro/";
+    return IncludeTrailingSlash(settingsDirectory);
+}
+
 std::string PluginPath(TXMLFONCTIONType instance, const TExchangeContext& context) {
     const std::string& dir = instance.GENRE() == "A" ? context.RepActions : context.RepTraitements;
     return IncludeTrailingSlash(dir) + instance.FICHIER() + kSharedLibrarySuffix;
@@ -141,12 +150,12 @@ std::string PluginPath(TXMLFONCTIONType instance, const TExchangeContext& contex
 std::string ConfigureFunction(TXMLFONCTIONType instance, const TExchangeContext& context) {
     const TInfoCanaux info = TXMLROOTType(instance.Node().root().child("ROOT"), instance.Document())
                                  .BuildChannelInfo(context.NbProcess, context.NumProcess);
-    std::string path = IncludeTrailingSlash(context.RepFonctions) + kExchangeFileName;
+    std::string path = IncludeTrailingSlash(context.ExchangeDir) + kExchangeFileName;
     try {
+        ForceDirectories(context.ExchangeDir);
         WriteExchangeFile(path, instance, info);
     } catch (const EPexaro&) {
-        // An installed function library may be read-only: the plug-in is told where
-        // the file is, so a directory of the user's serves as well.
+        // The plug-in is told where the file is, so any directory of the user's serves.
         const std::string dir = TemporaryDirectory() + "pexaro-" + IntToStr(::getuid()) + "/";
         ForceDirectories(dir);
         path = dir + kExchangeFileName;

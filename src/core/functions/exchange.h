@@ -27,7 +27,7 @@ void ReadBackExchangeFile(const std::string& path, TXMLFONCTIONType instance);
 
 // Everything an exchange needs besides the instance.
 struct TExchangeContext {
-    std::string RepFonctions;    // where the exchange file is written
+    std::string ExchangeDir;     // where the exchange file is written (see ExchangeDirectory)
     std::string RepActions;      // plug-ins of Actions
     std::string RepTraitements;  // plug-ins of Traitements
     int NbProcess = 1;
@@ -35,6 +35,11 @@ struct TExchangeContext {
     void* ParentWindow = nullptr;  // handed to the plug-in for its dialog
     const TInstanceExpander* Expander = nullptr;
 };
+
+// Where the exchange file goes: a directory of the user's, never the function
+// library, which is read-only once installed and shared between users:
+// $XDG_RUNTIME_DIR/pexaro/ when the session has one, else the settings directory.
+std::string ExchangeDirectory(const std::string& settingsDirectory);
 
 // The plug-in of an instance: RepActions or RepTraitements + FICHIER + suffix.
 std::string PluginPath(TXMLFONCTIONType instance, const TExchangeContext& context);

@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -32,9 +33,12 @@ void TInfosPage::Render() {
     // The current state of the document, saved or not, is what the user expects to see.
     const std::string html = RenderSummary(ws.Document().SaveToBytes(), appDir + "Aide/Resume/Pexaro.xsl");
     browser_->setHtml(QString::fromUtf8(html.c_str(), static_cast<int>(html.size())));
+    // The page opens at its top, with the scroll bar saying so.
+    browser_->verticalScrollBar()->setValue(0);
 }
 
 void TInfosPage::Print() {
+    Render();
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimer le résumé"));
@@ -42,6 +46,7 @@ void TInfosPage::Print() {
 }
 
 void TInfosPage::PrintPreview() {
+    Render();
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Aperçu avant impression"));

@@ -13,7 +13,9 @@ class TInfosPage : public TPage {
     Q_OBJECT
 public:
     explicit TInfosPage(TWorkspace& workspace, QWidget* parent = nullptr);
-    void LoadPage() override { Render(); }
+    // A summary is rendered when its page is shown (and before it is printed), not
+    // when a document is loaded: on a large document it costs as much as the load.
+    void LoadPage() override { ClearPage(); }
     void ClearPage() override;
     void ActivatePage() override { Render(); }
 

@@ -580,7 +580,7 @@ void TDescriptFrame::EditFunction(TActStimTrait* panel) {
     }
     const TSettings& s = Workspace().Settings();
     TExchangeContext context;
-    context.RepFonctions = s.RepFonctions;
+    context.ExchangeDir = ExchangeDirectory(ExtractFileDir(s.FileName));
     context.RepActions = s.RepActions;
     context.RepTraitements = s.RepTraitements;
     context.NbProcess = s.NbProcess;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/model/block_texts.h"
@@ -57,7 +59,7 @@ protected:
     }
     TExchangeContext Context() {
         TExchangeContext c;
-        c.RepFonctions = Dir();
+        c.ExchangeDir = Dir();
         c.RepActions = PEXARO_TEST_PLUGIN_DIR;
         c.RepTraitements = PEXARO_TEST_PLUGIN_DIR;
         return c;
@@ -159,14 +161,29 @@ TEST_F(ExchangeTest, UnreadableExchangeFileIsReportedWithoutTouchingTheInstance)
     }
 }
 
-TEST_F(ExchangeTest, ExchangeFileGoesElsewhereWhenTheLibraryIsReadOnly) {
+TEST_F(ExchangeTest, ExchangeFileGoesElsewhereWhenItsDirectoryCannotBeWritten) {
     Instance(1).SetFICHIER("TestEdit");
     TExchangeContext context = Context();
-    context.RepFonctions = Path("absent/");
+    WriteFileAtomic(Path("fichier"), "x");
+    context.ExchangeDir = Path("fichier/dessous/");  // below a plain file: no directory there
     const std::string path = ConfigureFunction(Instance(1), context);
-    EXPECT_NE(path, Path("absent/Echange.xml"));
+    EXPECT_NE(path, Path("fichier/dessous/Echange.xml"));
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(Instance(1).SORTIE().Items(0).NOM(), "Consigne");
+}
+
+// The file is the user's: the session's runtime directory, else the settings
+// directory, never the (shared, read-only) function library.
+TEST(ExchangeDirectoryTest, RuntimeDirectoryElseSettingsDirectory) {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string before = saved ? saved : "";
+    ::setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    EXPECT_EQ(ExchangeDirectory("/home/u/.config/pexaro"), "/tmp/pexaro/");
+    ::setenv("XDG_RUNTIME_DIR", "/pas/de/tel/repertoire", 1);
+    EXPECT_EQ(ExchangeDirectory("/home/u/.config/pexaro"), "/home/u/.config/pexaro/");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(ExchangeDirectory("/home/u/.config/pexaro/"), "/home/u/.config/pexaro/");
+    if (saved) ::setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
 }
 
 }  // namespace
