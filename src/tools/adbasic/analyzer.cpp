@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
-#include "core/base/files.h"
-#include "core/base/strings.h"
-#include "tools/adbasic/lexer.h"
+#include "tools/adbasic/catalog.h"
 
 namespace pexaro::adbasic {
 
@@ -46,94 +44,47 @@ TType ValueType(const std::string& t) {
     return TType::Long;
 }
 
-struct TConst {
-    bool Real = false;
-    long long Int = 0;
-    double Value = 0;
-};
-
-// LONG arithmetic wraps at 32 bits, on the ADwin processor as here.
-long long Wrap(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
-// The value of a constant expression; none when it names anything. Operand
-// chains are folded in a loop and nesting is bounded by the parser.
-std::optional<TConst> ConstValue(const TProgram& program, const TExpr& e) {
-    switch (e.Kind) {
-        case TExprKind::Integer: return TConst{false, e.Int, static_cast<double>(e.Int)};
-        case TExprKind::Real: return TConst{true, 0, e.Real};
-        case TExprKind::Unary: {
-            if (e.Op != TOperator::Neg) return std::nullopt;
-            auto v = ConstValue(program, program.OperandOf(e, 0));
-            if (!v) return std::nullopt;
-            return TConst{v->Real, Wrap(-v->Int), -v->Value};
-        }
-        case TExprKind::Binary: {
-            auto a = ConstValue(program, program.OperandOf(e, 0));
-            for (TId k = 1; a && k < e.Count; ++k) {
-                const auto b = ConstValue(program, program.OperandOf(e, k));
-                if (!b) return std::nullopt;
-                const bool real = a->Real || b->Real;
-                switch (program.Operands[e.First + k].Op) {
-                    case TOperator::Add: a = TConst{real, Wrap(a->Int + b->Int), a->Value + b->Value}; break;
-                    case TOperator::Sub: a = TConst{real, Wrap(a->Int - b->Int), a->Value - b->Value}; break;
-                    case TOperator::Mul: a = TConst{real, Wrap(a->Int * b->Int), a->Value * b->Value}; break;
-                    case TOperator::Div:
-                        if (b->Value == 0) return std::nullopt;
-                        // "/" is a real division (temps = INDEX/FEG must keep its fraction of a second);
-                        // an exact quotient of whole numbers stays whole so it can size an array.
-                        if (!real && a->Int % b->Int == 0)
-                            a = TConst{false, Wrap(a->Int / b->Int), a->Value / b->Value};
-                        else
-                            a = TConst{true, 0, a->Value / b->Value};
-                        break;
-                    default: return std::nullopt;
-                }
-            }
-            return a;
-        }
-        default: return std::nullopt;
+// Walks the statements standing directly in the sections, or in the routines,
+// in the order they were stored, each with the tree it belongs to.
+class TRootReader {
+public:
+    TRootReader(TStatementStore& store, TOwnerKind kind) : store_(store), kind_(kind) { Load(); }
+    // Whether the statement at hand stands in owner number `owner`.
+    bool At(size_t owner) const {
+        return index_ < roots_.size() && roots_[index_].Owner == static_cast<int32_t>(owner);
     }
-}
+    void Advance() {
+        if (++index_ >= roots_.size()) Load();
+    }
+    const TTree& Tree() const { return tree_; }
+    const TStmt& Stmt() const { return tree_.Stmts[roots_[index_].Stmt]; }
 
-// What the bundled declaration files say about a name, to explain why it is unknown.
-struct TCatalogEntry {
-    bool Common = false;
-    TSystem System = TSystem::Gold;
-    std::string File;
-};
-
-std::map<std::string, std::vector<TCatalogEntry>> ReadCatalog(const std::string& incDir) {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::vector<TCatalogEntry>> catalog;
-    auto scan = [&catalog](const std::string& folder, bool common, TSystem system) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
-            std::ifstream in(it->path());
-            std::string line;
-            while (std::getline(in, line)) {
-                std::vector<TToken> tokens;
-                std::string error;
-                if (!Tokenize(line, tokens, error) || tokens.size() < 4 || !tokens[0].Is("DECLARE")) continue;
-                catalog[tokens[2].Text].push_back({common, system, it->path().filename().string()});
-            }
+private:
+    void Load() {
+        index_ = 0;
+        roots_.clear();
+        while (roots_.empty() && store_.Next(kind_, tree_, roots_)) {
         }
-    };
-    scan(IncludeTrailingSlash(incDir), true, TSystem::Gold);
-    for (TSystem s : kAllSystems) scan(IncludeTrailingSlash(incDir) + SystemIncludeFolder(s) + "/", false, s);
-    return catalog;
-}
+    }
+
+    TStatementStore& store_;
+    TOwnerKind kind_;
+    TTree tree_;
+    std::vector<TRoot> roots_;
+    size_t index_ = 0;
+};
 
 class TAnalyzer {
 public:
-    TAnalyzer(const TProgram& program, const TTarget& target, const TSourceSet& sources, std::string incDir,
-              TDiagnostics& diagnostics, TProcessImage& image)
+    TAnalyzer(TProgram& program, const TTarget& target, const TSourceSet& sources, std::string incDir,
+              TDiagnostics& diagnostics, TProcessImage& image, const TCodeSink& sink)
         : program_(program),
           target_(target),
           sources_(sources),
           incDir_(std::move(incDir)),
           diagnostics_(diagnostics),
-          image_(image) {}
+          image_(image),
+          sink_(sink) {}
 
     void Run() {
         for (int i = 0; i < sources_.Count(); ++i) image_.Files.push_back(sources_.File(i).Path);
@@ -156,27 +107,42 @@ public:
             else
                 DeclareVariables(*d.Dim);
         }
-        for (const TSection& s : program_.Sections) {
+        // The sections' code, then the routines', each read back from the store
+        // one statement at a time. A section named twice is translated once.
+        TRootReader sections(program_.Statements, TOwnerKind::Section);
+        for (size_t i = 0; i < program_.Sections.size(); ++i) {
+            const TSection& s = program_.Sections[i];
             int order = 0;
             while (order < 4 && s.Name != kSectionNames[order]) ++order;
-            if (order == 4 || image_.Sections[order] >= 0) continue;
-            image_.Sections[order] = Address();
-            context_ = TContext{};
-            Body(s.Body);
-            here_ = s.Body.empty() ? s.At : program_.Stmts[s.Body.back()].At;
+            const bool translated = order < 4 && image_.Sections[order] < 0;
+            if (translated) {
+                image_.Sections[order] = Address();
+                context_ = TContext{};
+            }
+            for (; sections.At(i); sections.Advance())
+                if (translated) Root(sections);
+            if (!translated) continue;
+            here_ = s.Statements == 0 ? s.At : s.Last;
             Emit(TOpCode::Leave);
+            FlushCode();
         }
+        TRootReader routines(program_.Statements, TOwnerKind::Routine);
         for (size_t r = 0; r < program_.Routines.size(); ++r) {
             const TRoutine& routine = program_.Routines[r];
-            if (routineIndex_.count(&routine) == 0) continue;
-            TRoutineEntry& entry = image_.Routines[static_cast<size_t>(routineIndex_[&routine])];
-            entry.Entry = Address();
-            context_ = TContext{};
-            context_.Routine = &routine;
-            for (size_t p = 0; p < routine.Params.size(); ++p) context_.Locals[routine.Params[p]] = static_cast<int>(p) + 1;
-            Body(routine.Body);
-            here_ = routine.Body.empty() ? routine.At : program_.Stmts[routine.Body.back()].At;
+            const auto index = routineIndex_.find(&routine);
+            if (index != routineIndex_.end()) {
+                image_.Routines[static_cast<size_t>(index->second)].Entry = Address();
+                context_ = TContext{};
+                context_.Routine = &routine;
+                for (size_t p = 0; p < routine.Params.size(); ++p)
+                    context_.Locals[routine.Params[p]] = static_cast<int>(p) + 1;
+            }
+            for (; routines.At(r); routines.Advance())
+                if (index != routineIndex_.end()) Root(routines);
+            if (index == routineIndex_.end()) continue;
+            here_ = routine.Statements == 0 ? routine.At : routine.Last;
             Emit(TOpCode::Return);
+            FlushCode();
         }
     }
 
@@ -287,8 +253,8 @@ private:
             g.Type = type;
             g.Fifo = dim.Fifo;
             g.Place = dim.Place;
-            if (n.Size != kNone) {
-                const auto size = ConstValue(program_, program_.Expr(n.Size));
+            if (n.Array) {
+                const std::optional<TConst>& size = n.Size;
                 if (!size || size->Real || size->Int < 1) {
                     diagnostics_.Error(n.At, "Taille de tableau incorrecte : " + n.Raw +
                                                  " (une constante entière positive est attendue)");
@@ -400,12 +366,9 @@ private:
     }
 
     void UnknownRoutine(const std::string& raw, const std::string& name, const TLocation& at) {
-        if (!catalogRead_) {
-            catalog_ = ReadCatalog(incDir_);
-            catalogRead_ = true;
-        }
-        const auto found = catalog_.find(name);
-        if (found != catalog_.end()) {
+        if (!catalog_) catalog_ = BundledCatalog(incDir_);
+        const auto found = catalog_->find(name);
+        if (found != catalog_->end()) {
             for (const TCatalogEntry& e : found->second)
                 if (e.Common || e.System == target_.System) {
                     diagnostics_.Error(at, "Fonction inconnue : " + raw + " (déclarée dans " + e.File +
@@ -425,7 +388,7 @@ private:
 
     // ---- code -------------------------------------------------------------------
     // Instructions take the line being translated: here_.
-    int Address() const { return static_cast<int>(image_.Code.size()); }
+    int Address() const { return static_cast<int>(base_ + window_.size()); }
 
     void Emit(TOpCode op, int32_t a = 0, int32_t b = 0) {
         TInstruction ins;
@@ -434,11 +397,11 @@ private:
         ins.B = b;
         ins.File = here_.File;
         ins.Line = here_.Line;
-        image_.Code.push_back(ins);
+        window_.push_back(ins);
     }
     void Emit(TOpCode op, const TRef& ref) {
         Emit(op, ref.Index);
-        image_.Code.back().Ref = ref.Kind;
+        window_.back().Ref = ref.Kind;
     }
     void EmitGlobal(TOpCode op, int global) {
         TRef ref;
@@ -447,9 +410,26 @@ private:
     }
     int EmitJump(TOpCode op) {
         Emit(op, -1);
+        ++unpatched_;
         return Address() - 1;
     }
-    void Patch(int instruction, int target) { image_.Code[static_cast<size_t>(instruction)].A = target; }
+    void Patch(int instruction, int target) {
+        window_[static_cast<size_t>(instruction) - base_].A = target;
+        --unpatched_;
+    }
+    // Hands over what no jump waits for. A program that is refused needs no code.
+    void FlushCode() {
+        if (unpatched_ != 0) return;
+        if (diagnostics_.Empty())
+            for (const TInstruction& ins : window_) sink_(image_, ins);
+        base_ += window_.size();
+        window_.clear();
+    }
+    void Root(const TRootReader& reader) {
+        tree_ = &reader.Tree();
+        Statement(reader.Stmt());
+        FlushCode();
+    }
 
     int Hidden(const std::string& prefix, TType type) {
         TGlobal g;
@@ -471,7 +451,7 @@ private:
 
     // A constant index must lie between 1 and the array's size.
     void IndexBounds(const TExpr& index, const TRef& ref, const TLocation& at) {
-        const auto c = ConstValue(program_, index);
+        const auto c = ConstValue(*tree_, index);
         if (!c) return;
         const double i = c->Real ? std::trunc(c->Value) : static_cast<double>(c->Int);
         if (i >= 1 && (ref.Size <= 0 || i <= static_cast<double>(ref.Size))) return;
@@ -483,18 +463,18 @@ private:
 
     // An array element as target or value: checks and pushes the index.
     bool Element(const TExpr& e, TRef& ref) {
-        const TExpr& index = program_.OperandOf(e, 0);
-        if (!Variable(program_.Upper(e), program_.Raw(e), here_, ref)) {
+        const TExpr& index = tree_->OperandOf(e, 0);
+        if (!Variable(tree_->Upper(e), tree_->Raw(e), here_, ref)) {
             Expr(index);
             return false;
         }
         if (ref.Fifo) {
-            diagnostics_.Error(here_, "Tableau FIFO utilisé avec un indice : " + program_.Raw(e) +
+            diagnostics_.Error(here_, "Tableau FIFO utilisé avec un indice : " + tree_->Raw(e) +
                                           " (un FIFO se lit et s'écrit sans indice)");
             return false;
         }
         if (ref.Size == 0) {
-            diagnostics_.Error(here_, program_.Raw(e) + " n'est pas un tableau");
+            diagnostics_.Error(here_, tree_->Raw(e) + " n'est pas un tableau");
             return false;
         }
         IndexBounds(index, ref, here_);
@@ -546,7 +526,7 @@ private:
             case TExprKind::Integer: return PushConstant(TConst{false, e.Int, 0});
             case TExprKind::Real: return PushConstant(TConst{true, 0, e.Real});
             case TExprKind::String:
-                Emit(TOpCode::PushS, image_.Text(program_.Strings[e.Name]));
+                Emit(TOpCode::PushS, image_.Text(tree_->Strings[e.Name]));
                 return TType::String;
             case TExprKind::Name: return NameValue(e);
             case TExprKind::Element: {
@@ -557,21 +537,21 @@ private:
             }
             case TExprKind::Call: return Call(e, true);
             case TExprKind::Unary: {
-                const auto c = ConstValue(program_, e);
+                const auto c = ConstValue(*tree_, e);
                 if (c) return PushConstant(*c);
-                const TType t = Expr(program_.OperandOf(e, 0));
+                const TType t = Expr(tree_->OperandOf(e, 0));
                 NotString(t, here_, "une expression");
                 Emit(e.Op == TOperator::Neg ? TOpCode::Neg : TOpCode::Not);
                 return e.Op == TOperator::Neg ? t : TType::Long;
             }
             case TExprKind::Binary: {
                 // A chain is a left fold: a - b + c is (a - b) + c.
-                TType a = Expr(program_.OperandOf(e, 0));
+                TType a = Expr(tree_->OperandOf(e, 0));
                 NotString(a, here_, "une expression");
                 for (TId k = 1; k < e.Count; ++k) {
-                    const TType b = Expr(program_.OperandOf(e, k));
+                    const TType b = Expr(tree_->OperandOf(e, k));
                     NotString(b, here_, "une expression");
-                    const TOperator op = program_.Operands[e.First + k].Op;
+                    const TOperator op = tree_->Operands[e.First + k].Op;
                     Emit(BinaryCode(op));
                     a = BinaryType(op, a, b);
                 }
@@ -582,8 +562,8 @@ private:
     }
 
     TType NameValue(const TExpr& e) {
-        const std::string& name = program_.Upper(e);
-        const std::string& raw = program_.Raw(e);
+        const std::string& name = tree_->Upper(e);
+        const std::string& raw = tree_->Raw(e);
         // A routine named without parentheses: a call without arguments.
         const auto found = symbols_.find(name);
         const bool local = context_.Routine != nullptr &&
@@ -614,8 +594,8 @@ private:
     // A call of a user or system routine: `e` names it (a Name or a Call and its
     // arguments); `value` when its result is used.
     TType Call(const TExpr& e, bool value) {
-        const std::string& name = program_.Upper(e);
-        const std::string& raw = program_.Raw(e);
+        const std::string& name = tree_->Upper(e);
+        const std::string& raw = tree_->Raw(e);
         const size_t argc = e.Kind == TExprKind::Call ? e.Count : 0;
         const TLocation at = here_;
         const auto found = symbols_.find(name);
@@ -626,7 +606,7 @@ private:
                                            (value ? " (un élément de tableau s'écrit " + raw + "[i])" : std::string()));
             else
                 UnknownRoutine(raw, name, at);
-            for (size_t k = 0; k < argc; ++k) Expr(program_.OperandOf(e, k));
+            for (size_t k = 0; k < argc; ++k) Expr(tree_->OperandOf(e, k));
             return TType::Unknown;
         }
         const TSymbol& s = found->second;
@@ -645,7 +625,7 @@ private:
                 ArgumentCount(raw, r.Params.size(), argc, at);
                 return TType::Unknown;
             }
-            for (size_t k = 0; k < argc; ++k) NotString(Expr(program_.OperandOf(e, k)), at, "un argument de " + raw);
+            for (size_t k = 0; k < argc; ++k) NotString(Expr(tree_->OperandOf(e, k)), at, "un argument de " + raw);
             Emit(TOpCode::Call, s.Index, static_cast<int32_t>(argc));
             if (!value && r.Function) Emit(TOpCode::Pop);
             return r.Function ? ValueType(TypeOfDim(r.Result)) : TType::Unknown;
@@ -660,7 +640,7 @@ private:
             ArgumentCount(raw, d.Params.size(), argc, at);
             return TType::Unknown;
         }
-        for (size_t k = 0; k < argc; ++k) SystemArgument(program_.OperandOf(e, k), d.Params[k], raw, k + 1);
+        for (size_t k = 0; k < argc; ++k) SystemArgument(tree_->OperandOf(e, k), d.Params[k], raw, k + 1);
         UseSystem(d);
         Emit(TOpCode::SysCall, image_.Text(d.Names[0]), static_cast<int32_t>(argc));
         if (!value && function) Emit(TOpCode::Pop);
@@ -675,9 +655,9 @@ private:
                 diagnostics_.Error(here_, which + " : nom de tableau attendu");
                 return;
             }
-            if (!Variable(program_.Upper(a), program_.Raw(a), here_, ref)) return;
+            if (!Variable(tree_->Upper(a), tree_->Raw(a), here_, ref)) return;
             if (ref.Size == 0) {
-                diagnostics_.Error(here_, which + " : " + program_.Raw(a) + " n'est pas un tableau");
+                diagnostics_.Error(here_, which + " : " + tree_->Raw(a) + " n'est pas un tableau");
                 return;
             }
             Emit(TOpCode::Array, ref);
@@ -685,15 +665,15 @@ private:
         }
         if (p.Kind == TParamKind::Fifo) {
             if (a.Kind == TExprKind::Name) {
-                const auto found = symbols_.find(program_.Upper(a));
+                const auto found = symbols_.find(tree_->Upper(a));
                 if (found != symbols_.end() && found->second.Kind == TSymbol::TKind::Variable &&
                     image_.Globals[static_cast<size_t>(found->second.Index)].Size > 0) {
                     diagnostics_.Error(here_, which + " : numéro du tableau FIFO attendu (n pour DATA_n), pas " +
-                                                  program_.Raw(a));
+                                                  tree_->Raw(a));
                     return;
                 }
             }
-            const auto c = ConstValue(program_, a);
+            const auto c = ConstValue(*tree_, a);
             if (c && !c->Real) {
                 const std::string data = "DATA_" + std::to_string(c->Int);
                 const auto found = symbols_.find(data);
@@ -710,25 +690,29 @@ private:
 
     // ---- statements ---------------------------------------------------------------
     // Blocks nest no deeper than the parser allows: the recursion is bounded.
+    // A long body inside one block hands its code over as it goes.
     void Body(const TBody& body) {
-        for (TId s : body) Statement(program_.Stmts[s]);
+        for (TId s = body.First; s != kNone; s = tree_->Stmts[s].Next) {
+            Statement(tree_->Stmts[s]);
+            if (window_.size() >= kWindow) FlushCode();
+        }
     }
 
     void Statement(const TStmt& s) {
         here_ = s.At;
         switch (s.Kind) {
             case TStmtKind::Assign: return Assign(s);
-            case TStmtKind::Call: Call(program_.Expr(s.Value), false); return;
+            case TStmtKind::Call: Call(tree_->Expr(s.Value), false); return;
             case TStmtKind::Inc:
             case TStmtKind::Dec: return Step(s);
             case TStmtKind::End: Emit(TOpCode::Stop); return;
             case TStmtKind::If: {
                 if (s.Value == kNone) return;
-                const TBlock& block = program_.Blocks[s.Block];
-                NotString(Expr(program_.Expr(s.Value)), s.At, "une condition");
+                const TBlock& block = tree_->Blocks[s.Block];
+                NotString(Expr(tree_->Expr(s.Value)), s.At, "une condition");
                 const int toElse = EmitJump(TOpCode::JumpZ);
                 Body(block.Body);
-                if (block.Else.empty()) {
+                if (block.Else.Empty()) {
                     Patch(toElse, Address());
                     return;
                 }
@@ -741,12 +725,12 @@ private:
             }
             case TStmtKind::For: return For(s);
             case TStmtKind::Do: {
-                const TBlock& block = program_.Blocks[s.Block];
+                const TBlock& block = tree_->Blocks[s.Block];
                 const int top = Address();
                 Body(block.Body);
                 if (s.Value == kNone) return;
                 here_ = block.End;
-                NotString(Expr(program_.Expr(s.Value)), here_, "une condition");
+                NotString(Expr(tree_->Expr(s.Value)), here_, "une condition");
                 Emit(TOpCode::JumpZ, top);
                 return;
             }
@@ -755,10 +739,10 @@ private:
     }
 
     void Assign(const TStmt& s) {
-        const TExpr& target = program_.Expr(s.Target);
-        const TExpr& value = program_.Expr(s.Value);
-        const std::string& name = program_.Upper(target);
-        const std::string& raw = program_.Raw(target);
+        const TExpr& target = tree_->Expr(s.Target);
+        const TExpr& value = tree_->Expr(s.Value);
+        const std::string& name = tree_->Upper(target);
+        const std::string& raw = tree_->Raw(target);
         if (target.Kind == TExprKind::Element) {
             TRef ref;
             const bool ok = Element(target, ref);
@@ -808,8 +792,8 @@ private:
     void Step(const TStmt& s) {
         const bool inc = s.Kind == TStmtKind::Inc;
         const std::string op = inc ? "INC" : "DEC";
-        const TExpr& target = program_.Expr(s.Target);
-        const std::string& raw = program_.Raw(target);
+        const TExpr& target = tree_->Expr(s.Target);
+        const std::string& raw = tree_->Raw(target);
         TRef ref;
         if (target.Kind == TExprKind::Element) {
             if (!Element(target, ref)) return;
@@ -817,7 +801,7 @@ private:
             Emit(inc ? TOpCode::IncX : TOpCode::DecX, ref);
             return;
         }
-        if (!Variable(program_.Upper(target), raw, s.At, ref)) return;
+        if (!Variable(tree_->Upper(target), raw, s.At, ref)) return;
         if (ref.Fifo || ref.Size > 0) {
             diagnostics_.Error(s.At, (ref.Fifo ? "Tableau FIFO utilisé avec " : "Tableau utilisé sans indice avec ") + op +
                                          " : " + raw);
@@ -828,15 +812,15 @@ private:
 
     void For(const TStmt& s) {
         if (s.Target == kNone || s.Value == kNone || s.Limit == kNone) return;
-        const TExpr& target = program_.Expr(s.Target);
+        const TExpr& target = tree_->Expr(s.Target);
         TRef counter;
-        const bool ok = Variable(program_.Upper(target), program_.Raw(target), s.At, counter);
+        const bool ok = Variable(tree_->Upper(target), tree_->Raw(target), s.At, counter);
         if (ok && (counter.Size > 0 || counter.Type == "STRING"))
-            diagnostics_.Error(s.At, "Le compteur de FOR doit être une variable simple : " + program_.Raw(target));
+            diagnostics_.Error(s.At, "Le compteur de FOR doit être une variable simple : " + tree_->Raw(target));
         const bool valid = ok && counter.Size == 0 && counter.Type != "STRING";
-        NotString(Expr(program_.Expr(s.Value)), s.At, "le début de la boucle");
+        NotString(Expr(tree_->Expr(s.Value)), s.At, "le début de la boucle");
         if (valid) Emit(TOpCode::Store, counter);
-        const TType limitType = Expr(program_.Expr(s.Limit));
+        const TType limitType = Expr(tree_->Expr(s.Limit));
         NotString(limitType, s.At, "la fin de la boucle");
         const int limit = Hidden("FOR", limitType == TType::Float ? TType::Float : TType::Long);
         EmitGlobal(TOpCode::Store, limit);
@@ -845,7 +829,7 @@ private:
         EmitGlobal(TOpCode::Load, limit);
         Emit(TOpCode::Le);
         const int exit = EmitJump(TOpCode::JumpZ);
-        Body(program_.Blocks[s.Block].Body);
+        Body(tree_->Blocks[s.Block].Body);
         here_ = s.At;
         if (valid) Emit(TOpCode::Inc, counter);
         Emit(TOpCode::Jump, top);
@@ -854,19 +838,21 @@ private:
 
     void Select(const TStmt& s) {
         if (s.Value == kNone) return;
-        const TType t = Expr(program_.Expr(s.Value));
+        const TType t = Expr(tree_->Expr(s.Value));
         NotString(t, s.At, "SELECTCASE");
         const int selector = Hidden("CASE", t == TType::Float ? TType::Float : TType::Long);
         EmitGlobal(TOpCode::Store, selector);
         std::vector<int> toEnd;
         std::set<std::string> seen;
-        for (const TCase& c : program_.Blocks[s.Block].Cases) {
+        for (TId k = tree_->Blocks[s.Block].FirstCase; k != kNone; k = tree_->Cases[k].Next) {
+            const TCase& c = tree_->Cases[k];
             here_ = c.At;
             int skip = -1;
             if (!c.Else) {
                 bool first = true;
-                for (TId v : c.Values) {
-                    const auto value = ConstValue(program_, program_.Expr(v));
+                for (TId n = 0; n < c.ValueCount; ++n) {
+                    const TExpr& v = tree_->Expr(tree_->Operands[c.FirstValue + n].Expr);
+                    const auto value = ConstValue(*tree_, v);
                     if (!value) {
                         diagnostics_.Error(c.At, "CASE attend une valeur constante");
                         continue;
@@ -879,7 +865,7 @@ private:
                              .second)
                         diagnostics_.Error(c.At, "Valeur de CASE en double : " + key);
                     EmitGlobal(TOpCode::Load, selector);
-                    Expr(program_.Expr(v));
+                    Expr(v);
                     Emit(TOpCode::Eq);
                     if (!first) Emit(TOpCode::Or);
                     first = false;
@@ -895,18 +881,26 @@ private:
         for (int j : toEnd) Patch(j, Address());
     }
 
-    const TProgram& program_;
+    // Past this many instructions, a body's code is handed over as soon as no
+    // jump waits: a loop around a whole program does not hold all its code.
+    static constexpr size_t kWindow = 4096;
+
+    TProgram& program_;
     TTarget target_;
     const TSourceSet& sources_;
     std::string incDir_;
     TDiagnostics& diagnostics_;
     TProcessImage& image_;
-    std::map<std::string, TSymbol> symbols_;
+    const TCodeSink& sink_;
+    const TTree* tree_ = nullptr;  // of the statement being translated
+    std::deque<TInstruction> window_;  // the code not yet handed over: a jump is patched while it is here
+    size_t base_ = 0;                  // the address of window_'s first instruction
+    int unpatched_ = 0;  // jumps in window_ not yet given their target
+    std::unordered_map<std::string, TSymbol> symbols_;
     std::map<const TRoutine*, int> routineIndex_;
     std::vector<const TRoutine*> routines_;
     std::set<std::string> usedSystem_;
-    std::map<std::string, std::vector<TCatalogEntry>> catalog_;
-    bool catalogRead_ = false;
+    std::shared_ptr<const TCatalog> catalog_;  // read when first needed
     TContext context_;
     TLocation here_;  // the line being translated
     int hiddenCount_ = 0;
@@ -914,11 +908,11 @@ private:
 
 }  // namespace
 
-void Analyze(const TProgram& program, const TTarget& target, const TSourceSet& sources, const std::string& incDir,
-             TDiagnostics& diagnostics, TProcessImage& image) {
+void Analyze(TProgram& program, const TTarget& target, const TSourceSet& sources, const std::string& incDir,
+             TDiagnostics& diagnostics, TProcessImage& image, const TCodeSink& sink) {
     image.System = SystemCode(target.System);
     image.Processor = ProcessorName(target.Processor);
-    TAnalyzer(program, target, sources, incDir, diagnostics, image).Run();
+    TAnalyzer(program, target, sources, incDir, diagnostics, image, sink).Run();
 }
 
 }  // namespace pexaro::adbasic

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,16 +10,17 @@
 
 namespace pexaro::adbasic {
 
-// The program's tree lives in flat tables and refers to its parts by number: a
-// program of millions of lines then costs a few words per node, and dropping the
-// tree never recurses, however deep the program nests.
+// A statement's tree lives in flat tables of plain records that refer to one
+// another by number: it costs a few words per node, is written to and read back
+// from a spool as it stands, and dropping it never recurses, however deep the
+// statement nests.
 using TId = uint32_t;
 inline constexpr TId kNone = 0xFFFFFFFFu;
 
 enum class TExprKind : uint8_t {
     Integer,  // Int
     Real,     // Real
-    String,   // Name: index in TProgram::Strings
+    String,   // Name: index in TTree::Strings
     Name,     // a name alone (variable, FIFO, whole array, function without arguments)
     Element,  // Name[operand 0]
     Call,     // Name(operands...)
@@ -27,9 +29,6 @@ enum class TExprKind : uint8_t {
 };
 
 enum class TOperator : uint8_t { None, Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Xor, Neg, Not };
-
-// How an operator is written in the source.
-const char* OperatorText(TOperator op);
 
 // An operand of an expression. A chain such as a + b - c is one Binary node
 // whose operands carry the operator before them: a long sum nests no deeper
@@ -42,8 +41,8 @@ struct TOperand {
 struct TExpr {
     TExprKind Kind = TExprKind::Integer;
     TOperator Op = TOperator::None;  // Unary
-    TId Name = kNone;  // Name, Element, Call: index in TProgram::Names; String: in TProgram::Strings
-    TId First = 0;     // operands: TProgram::Operands[First .. First + Count)
+    TId Name = kNone;  // Name, Element, Call: index in TTree::Names; String: in TTree::Strings
+    TId First = 0;     // operands: TTree::Operands[First .. First + Count)
     TId Count = 0;
     union {
         int64_t Int = 0;
@@ -51,7 +50,13 @@ struct TExpr {
     };
 };
 
-using TBody = std::vector<TId>;  // statements, indices in TProgram::Stmts
+// The statements of a body are chained by their Next: a body grows while the
+// blocks inside it are read, without ever being moved.
+struct TBody {
+    TId First = kNone;
+    TId Last = kNone;
+    bool Empty() const { return First == kNone; }
+};
 
 enum class TStmtKind : uint8_t { Assign, Call, Inc, Dec, End, If, For, Do, Select };
 
@@ -62,14 +67,17 @@ struct TStmt {
     TId Value = kNone;   // Assign: the value; If, Do: the condition; For: the start; Select: the
                          // selector; Call: the Call expression naming the routine and its arguments
     TId Limit = kNone;   // For
-    TId Block = kNone;   // If, For, Do, Select: index in TProgram::Blocks
+    TId Block = kNone;   // If, For, Do, Select: index in TTree::Blocks
+    TId Next = kNone;    // the next statement of the same body
 };
 
 struct TCase {
     TLocation At;
     bool Else = false;
-    std::vector<TId> Values;
+    TId FirstValue = 0;  // the values: TTree::Operands[FirstValue .. FirstValue + ValueCount)
+    TId ValueCount = 0;
     TBody Body;
+    TId Next = kNone;  // the next case of the same SELECTCASE
 };
 
 // What a block statement holds: If its THEN part and Else, For and Do their body,
@@ -78,14 +86,49 @@ struct TBlock {
     TLocation End;  // Do: the UNTIL line, where its condition is
     TBody Body;
     TBody Else;
-    std::vector<TCase> Cases;
+    TId FirstCase = kNone;  // in TTree::Cases
+    TId LastCase = kNone;
+};
+
+// The tables of the statements being read, or translated. They grow piece by
+// piece (deques): a huge block is never copied into a larger one.
+struct TTree {
+    std::deque<TExpr> Exprs;
+    std::deque<TOperand> Operands;
+    std::deque<TStmt> Stmts;
+    std::deque<TBlock> Blocks;
+    std::deque<TCase> Cases;
+    std::vector<std::string> Names;       // as first written
+    std::vector<std::string> UpperNames;  // the same in capitals
+    std::vector<std::string> Strings;
+
+    const TExpr& Expr(TId id) const { return Exprs[id]; }
+    const TExpr& OperandOf(const TExpr& e, size_t k) const { return Exprs[Operands[e.First + k].Expr]; }
+    const std::string& Raw(const TExpr& e) const { return Names[e.Name]; }
+    const std::string& Upper(const TExpr& e) const { return UpperNames[e.Name]; }
+    void Clear();
+};
+
+// A statement standing directly in a section or a routine (number Owner, in
+// TProgram::Sections or TProgram::Routines), with whatever it holds.
+struct TRoot {
+    TId Stmt = kNone;
+    int32_t Owner = 0;
+};
+
+// The value of a constant expression.
+struct TConst {
+    bool Real = false;
+    long long Int = 0;
+    double Value = 0;
 };
 
 struct TDimName {
     TLocation At;
     std::string Name;  // capitals
     std::string Raw;
-    TId Size = kNone;  // an expression; kNone for a scalar
+    bool Array = false;
+    std::optional<TConst> Size;  // Array: the size, when it is a constant
 };
 
 struct TDim {
@@ -103,7 +146,8 @@ struct TRoutine {
     std::string Raw;
     std::vector<std::string> Params;  // capitals
     std::string Result;  // FUNCTION: its type
-    TBody Body;
+    int Statements = 0;  // standing directly in it
+    TLocation Last;      // where the last of them is
 };
 
 // How a bundled routine takes an argument: a value, a whole array (name[]),
@@ -129,30 +173,15 @@ struct TDeclaration {
 struct TSection {
     TLocation At;
     std::string Name;  // LOWINIT, INIT, EVENT, FINISH
-    TBody Body;
+    int Statements = 0;
+    TLocation Last;
 };
 
-// The tables grow piece by piece (deques): a large program's tree is never
-// copied into a larger block.
-struct TProgram {
-    std::deque<TExpr> Exprs;
-    std::deque<TOperand> Operands;
-    std::vector<std::string> Names;       // as first written
-    std::vector<std::string> UpperNames;  // the same in capitals
-    std::vector<std::string> Strings;
-    std::deque<TStmt> Stmts;
-    std::deque<TBlock> Blocks;
+// Long arithmetic wraps at 32 bits, on the ADwin processor as here.
+inline long long Wrap(long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
-    std::vector<TDim> Dims;
-    std::vector<TRoutine> Routines;
-    std::vector<TDeclaration> Declarations;
-    std::vector<TSection> Sections;
-    TLocation End;  // after the last line, for what is missing from the whole program
-
-    const TExpr& Expr(TId id) const { return Exprs[id]; }
-    const TExpr& OperandOf(const TExpr& e, size_t k) const { return Exprs[Operands[e.First + k].Expr]; }
-    const std::string& Raw(const TExpr& e) const { return Names[e.Name]; }
-    const std::string& Upper(const TExpr& e) const { return UpperNames[e.Name]; }
-};
+// The value of a constant expression; none when it names anything. Operand
+// chains are folded in a loop and nesting is bounded by the parser.
+std::optional<TConst> ConstValue(const TTree& tree, const TExpr& e);
 
 }  // namespace pexaro::adbasic

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct TCompileRequest {
     std::string Source;
     TTarget Target;
     int Process = 0;  // 1 to 10
+    // The source's bytes, as its file would hold them, when they come from
+    // memory (a fuzzer, a test) instead of the file: Source still names it in
+    // messages and for the includes beside it.
+    std::optional<std::string> Text;
 };
 
 struct TCommandLine {

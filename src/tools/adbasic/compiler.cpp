@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <deque>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -10,26 +11,28 @@
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "tools/adbasic/analyzer.h"
+#include "tools/adbasic/code_spool.h"
 #include "tools/adbasic/parser.h"
 #include "tools/adbasic/preprocessor.h"
 
 namespace pexaro::adbasic {
 
-TCompilation CompileSource(const TCompileRequest& request, const std::string& incDir) {
+TCompilation CompileSource(const TCompileRequest& request, const std::string& incDir, const TCodeSink& sink) {
     TCompilation result;
     TSourceSet sources;
     TDiagnostics diagnostics(sources);
     TPreprocessor preprocessor(request.Target, incDir, sources, diagnostics);
     TProgramParser parser(diagnostics);
-    const TPreprocessed pre = preprocessor.Run(request.Source, [&parser](const TProgramLine& line) { parser.Line(line); });
+    const TPreprocessed pre = preprocessor.Run(request.Source, request.Text ? &*request.Text : nullptr,
+                                               [&parser](const TProgramLine& line) { parser.Line(line); });
     const bool written = pre.MainFile >= 0 && sources.File(pre.MainFile).LineCount() > 0;
     if (written) {
         TLocation end;
         end.File = pre.MainFile;
         end.Line = static_cast<int>(sources.File(pre.MainFile).LineCount());
         end.Rank = INT_MAX;
-        const TProgram program = parser.Finish(end);
-        Analyze(program, request.Target, sources, incDir, diagnostics, result.Image);
+        TProgram program = parser.Finish(end);
+        Analyze(program, request.Target, sources, incDir, diagnostics, result.Image, sink);
     }
     result.Image.Source = request.Source;
     result.Image.Process = request.Process;
@@ -46,8 +49,15 @@ TCompilation CompileSource(const TCompileRequest& request, const std::string& in
         result.Diagnostics.push_back(empty);
     }
     result.Ok = result.Diagnostics.empty();
+    return result;
+}
+
+TCompilation CompileSource(const TCompileRequest& request, const std::string& incDir) {
+    std::deque<TInstruction> code;
+    TCompilation result = CompileSource(
+        request, incDir, [&code](const TProcessImage&, const TInstruction& instruction) { code.push_back(instruction); });
     // A failed program's code is of no use, and can be large.
-    if (!result.Ok) result.Image.Code.clear();
+    if (result.Ok) result.Image.Code = std::move(code);
     return result;
 }
 
@@ -135,7 +145,11 @@ int Run(const std::vector<std::string>& arguments, const std::string& incDir, st
         return 2;
     }
     known = request;
-    const TCompilation compilation = CompileSource(request, incDir);
+    // The code goes aside as it is produced: the header, which counts it, is
+    // written before it once it is all known.
+    TCodeSpool code;
+    const TCompilation compilation = CompileSource(
+        request, incDir, [&code](const TProcessImage&, const TInstruction& instruction) { code.Add(instruction); });
     if (!compilation.Ok) {
         Report(compilation.Diagnostics, messages);
         if (!DeleteFileIfExists(processFile))
@@ -143,8 +157,10 @@ int Run(const std::vector<std::string>& arguments, const std::string& incDir, st
         return Fail(request.Source, compilation.Diagnostics, messages);
     }
     try {
-        WriteFileAtomic(processFile, [&compilation](const TChunkWriter& write) {
-            WriteProcessImage(compilation.Image, write);
+        WriteFileAtomic(processFile, [&compilation, &code](const TChunkWriter& write) {
+            WriteProcessHeader(compilation.Image, code.Count(), write);
+            code.WriteLines(compilation.Image, write);
+            write(kProcessEnd.data(), kProcessEnd.size());
         });
     } catch (const EPexaro& e) {
         const TDiagnostic d = WholeFile(request.Source, e.what());

@@ -20,6 +20,11 @@ struct TCompilation {
 // Compiles one source for a target, reading files only. `incDir` holds the
 // bundled declaration files.
 TCompilation CompileSource(const TCompileRequest& request, const std::string& incDir);
+// The same, the code handed to `sink` as it is produced instead of kept in the
+// image, which then holds everything else: a program of millions of lines never
+// holds its code in memory. The sink hears nothing once there is a message; what
+// it heard before is of no use when the compilation fails.
+TCompilation CompileSource(const TCompileRequest& request, const std::string& incDir, const TCodeSink& sink);
 
 // One line of the error file: file, line, offending text and message, separated by tabs.
 std::string ErrorFileLine(const TDiagnostic& diagnostic);

@@ -6,25 +6,6 @@
 
 namespace pexaro::adbasic {
 
-TSourceFile::TSourceFile(std::string path, std::string utf8, bool system)
-    : Path(std::move(path)), System(system), text_(std::move(utf8)) {
-    size_t i = 0;
-    while (i < text_.size()) {
-        starts_.push_back(static_cast<uint32_t>(i));
-        while (i < text_.size() && text_[i] != '\r' && text_[i] != '\n') ++i;
-        if (i < text_.size()) i += text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1;
-    }
-    starts_.push_back(static_cast<uint32_t>(text_.size()));
-    starts_.shrink_to_fit();
-}
-
-std::string_view TSourceFile::Line(size_t i) const {
-    size_t end = starts_[i + 1];
-    if (end > starts_[i] && text_[end - 1] == '\n') --end;
-    if (end > starts_[i] && text_[end - 1] == '\r') --end;
-    return std::string_view(text_).substr(starts_[i], end - starts_[i]);
-}
-
 int TSourceSet::Add(TSourceFile file) {
     files_.push_back(std::move(file));
     return static_cast<int>(files_.size()) - 1;
@@ -38,10 +19,16 @@ std::string TSourceSet::LineText(const TLocation& at) const {
 }
 
 void TDiagnostics::Error(const TLocation& at, const std::string& message) {
+    if (Beyond(at)) {
+        ++count_;
+        return;
+    }
     Error(at, sources_.LineText(at), message);
 }
 
 void TDiagnostics::Error(const TLocation& at, const std::string& text, const std::string& message) {
+    ++count_;
+    if (Beyond(at)) return;
     // The same fault met twice on one line (a name used twice, a cascade after a
     // syntax error) would only lengthen the list.
     for (const auto& d : items_)
@@ -55,7 +42,6 @@ void TDiagnostics::Error(const TLocation& at, const std::string& text, const std
     d.Message = message;
     d.Rank = at.Rank;
     items_.push_back(std::move(d));
-    ++count_;
     if (items_.size() >= 2 * kLimit) Prune();
 }
 
@@ -63,6 +49,8 @@ void TDiagnostics::Prune() {
     std::stable_sort(items_.begin(), items_.end(),
                      [](const TDiagnostic& a, const TDiagnostic& b) { return a.Rank < b.Rank; });
     items_.resize(kLimit);
+    full_ = true;
+    cutoff_ = items_.back().Rank;
 }
 
 std::vector<TDiagnostic> TDiagnostics::Sorted() const {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/adbasic/source_text.h"
 
 namespace pexaro::adbasic {
 
@@ -16,21 +19,20 @@ struct TLocation {
     int Rank = 0;
 };
 
-// A file's text is kept once, whole; its lines are views into it.
+// A file of the program: its text is shared with the cache of the bundled files.
 class TSourceFile {
 public:
     TSourceFile() = default;
-    // `utf8` ends its lines with LF, CR LF or CR.
-    TSourceFile(std::string path, std::string utf8, bool system);
+    TSourceFile(std::string path, std::shared_ptr<const TSourceText> text, bool system)
+        : Path(std::move(path)), System(system), text_(std::move(text)) {}
     std::string Path;
     bool System = false;  // one of the bundled declaration files
-    size_t LineCount() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    size_t LineCount() const { return text_ ? text_->LineCount() : 0; }
     // Line i (0-based), as written, without its end.
-    std::string_view Line(size_t i) const;
+    std::string_view Line(size_t i) const { return text_->Line(i); }
 
 private:
-    std::string text_;
-    std::vector<uint32_t> starts_;  // where each line starts, then the end of the text
+    std::shared_ptr<const TSourceText> text_;
 };
 
 class TSourceSet {
@@ -69,12 +71,16 @@ public:
 private:
     // Only the first kLimit messages are ever shown: a program with an error on
     // each of its million lines must not keep them all, nor compare each new one
-    // with every other.
+    // with every other. Once kLimit are kept, one at a rank from the last kept one
+    // on could only come after them: it is dropped before its line is even looked at.
     void Prune();
+    bool Beyond(const TLocation& at) const { return full_ && at.Rank >= cutoff_; }
 
     const TSourceSet& sources_;
     std::vector<TDiagnostic> items_;
     size_t count_ = 0;
+    bool full_ = false;
+    int cutoff_ = 0;  // when full_, the rank of the last kept message
 };
 
 }  // namespace pexaro::adbasic

@@ -38,7 +38,7 @@ bool ReadNumber(std::string_view s, size_t& i, TToken& t, std::string& error) {
     }
     const std::string text(s.substr(start, j - start));
     i = j;
-    t.Raw = text;
+    t.Raw = s.substr(start, j - start);
     const char last = text.back();
     const std::string body = text.substr(0, text.size() - 1);
     auto allOf = [](const std::string& b, bool (*pred)(char)) {
@@ -110,7 +110,22 @@ bool ReadNumber(std::string_view s, size_t& i, TToken& t, std::string& error) {
 }  // namespace
 
 bool Tokenize(std::string_view line, std::vector<TToken>& tokens, std::string& error) {
-    tokens.clear();
+    // The tokens of the previous line are overwritten: their strings keep their room.
+    size_t count = 0;
+    auto next = [&tokens, &count]() -> TToken& {
+        if (count == tokens.size()) tokens.emplace_back();
+        TToken& t = tokens[count++];
+        t.Kind = TTokenKind::End;
+        t.Text.clear();
+        t.Raw = std::string_view();
+        t.Int = 0;
+        t.Real = 0;
+        return t;
+    };
+    auto fail = [&tokens, &count]() {
+        tokens.resize(count);
+        return false;
+    };
     size_t i = 0;
     bool statementStart = true;
     while (i < line.size()) {
@@ -120,58 +135,58 @@ bool Tokenize(std::string_view line, std::vector<TToken>& tokens, std::string& e
             continue;
         }
         if (c == '\'') break;
-        TToken t;
+        TToken& t = next();
         if (IsIdentifierStart(c)) {
             size_t j = i;
             while (j < line.size() && IsIdentifierChar(line[j])) ++j;
             t.Kind = TTokenKind::Identifier;
-            t.Raw = std::string(line.substr(i, j - i));
-            t.Text = UpperCaseAscii(t.Raw);
+            t.Raw = line.substr(i, j - i);
+            t.Text.assign(t.Raw);
+            for (char& ch : t.Text)
+                if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
             i = j;
-            if (statementStart && t.Text == "REM") break;
+            if (statementStart && t.Is("REM")) {
+                --count;
+                break;
+            }
         } else if (IsDigit(c) || (c == '.' && i + 1 < line.size() && IsDigit(line[i + 1]))) {
-            if (!ReadNumber(line, i, t, error)) return false;
+            if (!ReadNumber(line, i, t, error)) return fail();
             if (i < line.size() && IsIdentifierStart(line[i])) {
-                error = "Nombre incorrect : " + t.Raw + line[i];
-                return false;
+                error = "Nombre incorrect : " + std::string(t.Raw) + line[i];
+                return fail();
             }
         } else if (c == '"') {
             const size_t close = line.find('"', i + 1);
             if (close == std::string_view::npos) {
                 error = "Chaîne de caractères non terminée";
-                return false;
+                return fail();
             }
             t.Kind = TTokenKind::String;
-            t.Text = std::string(line.substr(i + 1, close - i - 1));
-            t.Raw = std::string(line.substr(i, close - i + 1));
+            t.Text.assign(line.substr(i + 1, close - i - 1));
+            t.Raw = line.substr(i, close - i + 1);
             i = close + 1;
         } else {
-            static const char* const kTwo[] = {"<>", "<=", ">="};
             t.Kind = TTokenKind::Symbol;
-            for (const char* two : kTwo)
-                if (line.compare(i, 2, two) == 0) t.Text = two;
-            if (t.Text.empty()) {
-                if (std::string("+-*/^=<>()[],:#").find(c) == std::string::npos) {
-                    error = std::string("Caractère inattendu : ") + c;
-                    // A non-ASCII character is several bytes: show it whole.
-                    if (static_cast<unsigned char>(c) >= 0x80) {
-                        size_t j = i + 1;
-                        while (j < line.size() && (static_cast<unsigned char>(line[j]) & 0xC0) == 0x80) ++j;
-                        error = "Caractère inattendu : " + std::string(line.substr(i, j - i));
-                    }
-                    return false;
+            const char after = i + 1 < line.size() ? line[i + 1] : '\0';
+            const bool two = (c == '<' && (after == '>' || after == '=')) || (c == '>' && after == '=');
+            if (!two && std::string_view("+-*/^=<>()[],:#").find(c) == std::string_view::npos) {
+                error = std::string("Caractère inattendu : ") + c;
+                // A non-ASCII character is several bytes: show it whole.
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    size_t j = i + 1;
+                    while (j < line.size() && (static_cast<unsigned char>(line[j]) & 0xC0) == 0x80) ++j;
+                    error = "Caractère inattendu : " + std::string(line.substr(i, j - i));
                 }
-                t.Text = std::string(1, c);
+                return fail();
             }
-            t.Raw = t.Text;
-            i += t.Text.size();
+            t.Raw = line.substr(i, two ? 2 : 1);
+            t.Text.assign(t.Raw);
+            i += t.Raw.size();
         }
-        statementStart = t.Kind == TTokenKind::Symbol && t.Text == ":";
-        tokens.push_back(std::move(t));
+        statementStart = t.Kind == TTokenKind::Symbol && t.Is(":");
     }
-    TToken end;
-    end.Kind = TTokenKind::End;
-    tokens.push_back(end);
+    next().Kind = TTokenKind::End;
+    tokens.resize(count);
     return true;
 }
 

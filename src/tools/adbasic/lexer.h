@@ -12,11 +12,17 @@ enum class TTokenKind { Identifier, Integer, Real, String, Symbol, End };
 struct TToken {
     TTokenKind Kind = TTokenKind::End;
     std::string Text;  // identifiers in capitals, symbols as written, string contents
-    std::string Raw;   // as written, for messages
+    std::string_view Raw;  // as written, for messages: a view into the line
     int64_t Int = 0;   // Integer: the value, hexadecimal and binary already 32-bit signed
     double Real = 0;
-    bool Is(const char* symbolOrWord) const {
-        return (Kind == TTokenKind::Symbol || Kind == TTokenKind::Identifier) && Text == symbolOrWord;
+    // Called a dozen times per token, with a literal: compared in line, without
+    // a library call.
+    bool Is(std::string_view symbolOrWord) const {
+        if ((Kind != TTokenKind::Symbol && Kind != TTokenKind::Identifier) || Text.size() != symbolOrWord.size())
+            return false;
+        for (size_t i = 0; i < symbolOrWord.size(); ++i)
+            if (Text[i] != symbolOrWord[i]) return false;
+        return true;
     }
 };
 

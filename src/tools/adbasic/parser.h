@@ -1,10 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
+#include <string_view>
 
-#include "tools/adbasic/ast.h"
 #include "tools/adbasic/preprocessor.h"
+#include "tools/adbasic/program.h"
 
 namespace pexaro::adbasic {
 
@@ -17,9 +17,10 @@ inline constexpr int kMaxExpressionDepth = 256;
 inline constexpr int kMaxBlockDepth = 256;
 
 // Builds the program's structure line by line, as the preprocessor hands the
-// lines over: sections, declarations, routines and nested blocks. Syntax errors
-// and unbalanced blocks are reported where they are; the rest of the program is
-// still read, so that one run lists every fault.
+// lines over: sections, declarations, routines and nested blocks; each statement
+// goes to the program's store once complete. Syntax errors and unbalanced blocks
+// are reported where they are; the rest of the program is still read, so that
+// one run lists every fault.
 class TProgramParser {
 public:
     explicit TProgramParser(TDiagnostics& diagnostics);
@@ -34,6 +35,6 @@ private:
 };
 
 // Words that cannot name a variable or a routine.
-bool IsReserved(const std::string& upperName);
+bool IsReserved(std::string_view upperName);
 
 }  // namespace pexaro::adbasic

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "core/base/encoding.h"
-#include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/base/strings.h"
 #include "tools/adbasic/lexer.h"
@@ -15,8 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
-// Line starts are kept as 32-bit offsets.
-constexpr size_t kMaxFileSize = 0xFFFFFFFFu;
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -76,32 +72,12 @@ std::vector<std::string> TPreprocessor::SearchFolders() const {
 }
 
 int TPreprocessor::Load(const std::string& path, bool system, std::string& error) {
-    std::string bytes;
-    // A directory or a device is no source, and reading one may not even fail.
-    if (!IsFile(path)) {
-        error = "Fichier illisible : " + path;
-        return -1;
-    }
-    try {
-        bytes = ReadFileBytes(path);
-    } catch (const EPexaro&) {
-        error = "Fichier illisible : " + path;
-        return -1;
-    }
-    // Sources are Windows-1252, as the generator writes them; a UTF-8 mark says otherwise.
-    const bool utf8 = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (utf8)
-        bytes.erase(0, 3);
-    else
-        bytes = ToUtf8(bytes, TCodePage::Windows1252);
-    if (bytes.size() >= kMaxFileSize) {
-        error = "Fichier trop grand (4 Gio au plus) : " + path;
-        return -1;
-    }
-    return sources_.Add(TSourceFile(path, std::move(bytes), system));
+    std::shared_ptr<const TSourceText> text = system ? ReadBundledText(path, error) : ReadSourceText(path, error);
+    if (!text) return -1;
+    return sources_.Add(TSourceFile(path, std::move(text), system));
 }
 
-TPreprocessed TPreprocessor::Run(const std::string& mainPath, const TLineSink& sink) {
+TPreprocessed TPreprocessor::Run(const std::string& mainPath, const std::string* mainText, const TLineSink& sink) {
     sink_ = sink;
     TPreprocessed out;
     // The language's built-ins and the system's own functions need no #INCLUDE.
@@ -110,7 +86,7 @@ TPreprocessed TPreprocessor::Run(const std::string& mainPath, const TLineSink& s
         std::string error;
         const int file = Load(implicit, true, error);
         if (file < 0) {
-            const int index = sources_.Add(TSourceFile(implicit, std::string(), true));
+            const int index = sources_.Add(TSourceFile(implicit, nullptr, true));
             diagnostics_.Error(TLocation{index, 0, ++rank_}, "", "Fichier système introuvable : " + implicit);
             continue;
         }
@@ -118,11 +94,17 @@ TPreprocessed TPreprocessor::Run(const std::string& mainPath, const TLineSink& s
         Process(file, 0, false, out);
     }
     std::string error;
-    const int main = Load(mainPath, false, error);
+    int main = -1;
+    if (mainText == nullptr) {
+        main = Load(mainPath, false, error);
+    } else if (auto text = DecodeSource(*mainText, mainPath, error)) {
+        main = sources_.Add(TSourceFile(mainPath, std::move(text), false));
+    }
     if (main < 0) {
-        out.MainFile = sources_.Add(TSourceFile(mainPath, std::string(), false));
+        out.MainFile = sources_.Add(TSourceFile(mainPath, nullptr, false));
         diagnostics_.Error(TLocation{out.MainFile, 0, ++rank_}, "",
-                           FileExists(mainPath) ? error : "Fichier source introuvable : " + mainPath);
+                           mainText != nullptr || FileExists(mainPath) ? error
+                                                                      : "Fichier source introuvable : " + mainPath);
         return out;
     }
     out.MainFile = main;
@@ -307,7 +289,7 @@ bool TPreprocessor::EvaluateCondition(const std::string& text, const TLocation& 
                 out = v;
                 return true;
             }
-        diagnostics_.Error(at, "Nom inconnu dans #IF : " + t.Raw);
+        diagnostics_.Error(at, "Nom inconnu dans #IF : " + std::string(t.Raw));
         return false;
     };
     bool result = false;
@@ -332,7 +314,7 @@ bool TPreprocessor::EvaluateCondition(const std::string& text, const TLocation& 
     }
     if (tokens[i].Is("THEN")) ++i;
     if (tokens[i].Kind != TTokenKind::End) {
-        diagnostics_.Error(at, "Erreur de syntaxe dans #IF : " + tokens[i].Raw + " inattendu");
+        diagnostics_.Error(at, "Erreur de syntaxe dans #IF : " + std::string(tokens[i].Raw) + " inattendu");
         return false;
     }
     value = result;

@@ -43,7 +43,9 @@ struct TPreprocessed {
 class TPreprocessor {
 public:
     TPreprocessor(const TTarget& target, std::string incDir, TSourceSet& sources, TDiagnostics& diagnostics);
-    TPreprocessed Run(const std::string& mainPath, const TLineSink& sink);
+    // The source is read from `mainPath`, or is `mainText` (its bytes as the file
+    // would hold them) when given.
+    TPreprocessed Run(const std::string& mainPath, const std::string* mainText, const TLineSink& sink);
 
     // Where a bare include name is looked for, in order.
     std::vector<std::string> SearchFolders() const;
@@ -61,6 +63,7 @@ private:
     };
 
     // Adds a file to the source set; -1 with a French message when it cannot be read.
+    // The bundled files come from a cache kept for the whole process.
     int Load(const std::string& path, bool system, std::string& error);
     void Process(int file, int depth, bool isMain, TPreprocessed& out);
     void Directive(const std::string& trimmed, const TLocation& at, std::vector<TCondition>& conditions, int file,

@@ -1,5 +1,6 @@
 #include "tools/adbasic/process_image.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,43 +164,99 @@ std::string RealText(double v) {
     return s;
 }
 
-std::string InstructionText(const TProcessImage& image, const TInstruction& ins) {
-    std::string text = OpCodeName(ins.Op);
+namespace {
+
+void AppendNumber(std::string& out, long long value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+// Millions of instructions are written: each appends to one buffer, without
+// building strings of its own.
+void AppendInstruction(std::string& out, const TProcessImage& image, const TInstruction& ins) {
+    out += OpCodeName(ins.Op);
     switch (Info(ins.Op).Operands) {
         case TOperands::None: break;
         case TOperands::Long:
-        case TOperands::Address: text += ' ' + std::to_string(ins.A); break;
+        case TOperands::Address:
+            out += ' ';
+            AppendNumber(out, ins.A);
+            break;
         case TOperands::Real:
-            text += ' ';
-            text += ins.A >= 0 && static_cast<size_t>(ins.A) < image.Reals.size()
-                        ? RealText(image.Reals[static_cast<size_t>(ins.A)])
-                        : std::string("?");
+            out += ' ';
+            out += ins.A >= 0 && static_cast<size_t>(ins.A) < image.Reals.size()
+                       ? RealText(image.Reals[static_cast<size_t>(ins.A)])
+                       : std::string("?");
             break;
-        case TOperands::Text: text += ' ' + Operand(Table(image.Texts, ins.A), true); break;
+        case TOperands::Text:
+            out += ' ';
+            out += Operand(Table(image.Texts, ins.A), true);
+            break;
         case TOperands::Ref:
-            text += ' ';
-            text += Operand(kRefPrefixes[static_cast<size_t>(ins.Ref)] +
-                                (ins.Ref == TRefKind::System ? Table(image.Texts, ins.A) : std::to_string(ins.A)),
-                            false);
+            out += ' ';
+            if (ins.Ref == TRefKind::System) {
+                out += Operand(kRefPrefixes[static_cast<size_t>(ins.Ref)] + Table(image.Texts, ins.A), false);
+            } else {
+                out += kRefPrefixes[static_cast<size_t>(ins.Ref)];
+                AppendNumber(out, ins.A);
+            }
             break;
-        case TOperands::Call: text += ' ' + std::to_string(ins.A) + ' ' + std::to_string(ins.B); break;
+        case TOperands::Call:
+            out += ' ';
+            AppendNumber(out, ins.A);
+            out += ' ';
+            AppendNumber(out, ins.B);
+            break;
         case TOperands::SysCall:
-            text += ' ' + Operand(Table(image.Texts, ins.A), false) + ' ' + std::to_string(ins.B);
+            out += ' ';
+            out += Operand(Table(image.Texts, ins.A), false);
+            out += ' ';
+            AppendNumber(out, ins.B);
             break;
     }
+}
+
+// Text handed over in pieces of a fixed size: the text of a large program is
+// several times its code.
+class TPieces {
+public:
+    explicit TPieces(const TTextWriter& write) : write_(write) {}
+    std::string& Out() { return out_; }
+    void Pass(bool always = false) {
+        if (always || out_.size() >= (1u << 16)) {
+            write_(out_.data(), out_.size());
+            out_.clear();
+        }
+    }
+
+private:
+    const TTextWriter& write_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string InstructionText(const TProcessImage& image, const TInstruction& ins) {
+    std::string text;
+    AppendInstruction(text, image, ins);
     return text;
 }
 
-void WriteProcessImage(const TProcessImage& image, const std::function<void(const char*, size_t)>& write) {
-    // Written in pieces of a fixed size: the text of a large program is several
-    // times its code.
-    std::string out;
-    auto flush = [&out, &write](bool always) {
-        if (always || out.size() >= (1u << 16)) {
-            write(out.data(), out.size());
-            out.clear();
-        }
-    };
+void AppendInstructionLine(std::string& out, const TProcessImage& image, size_t address, const TInstruction& ins) {
+    AppendNumber(out, static_cast<long long>(address));
+    out += ' ';
+    AppendInstruction(out, image, ins);
+    out += " @";
+    AppendNumber(out, ins.File);
+    out += ':';
+    AppendNumber(out, ins.Line);
+    out += '\n';
+}
+
+void WriteProcessHeader(const TProcessImage& image, size_t codeCount, const TTextWriter& write) {
+    TPieces pieces(write);
+    std::string& out = pieces.Out();
     out += std::string(kProcessMagic) + ' ' + std::to_string(image.Version) + '\n';
     out += "SOURCE " + Quoted(image.Source) + '\n';
     out += "SYSTEM " + image.System + '\n';
@@ -208,7 +265,7 @@ void WriteProcessImage(const TProcessImage& image, const std::function<void(cons
     for (const auto& o : image.Options) out += "OPTION " + Quoted(o.first) + ' ' + Quoted(o.second) + '\n';
     for (size_t i = 0; i < image.Files.size(); ++i) {
         out += "FILE " + std::to_string(i) + ' ' + Quoted(image.Files[i]) + '\n';
-        flush(false);
+        pieces.Pass();
     }
     for (size_t i = 0; i < image.Globals.size(); ++i) {
         const TGlobal& g = image.Globals[i];
@@ -216,7 +273,7 @@ void WriteProcessImage(const TProcessImage& image, const std::function<void(cons
         if (g.Fifo) out += " FIFO";
         if (!g.Place.empty()) out += " AT=" + g.Place;
         out += '\n';
-        flush(false);
+        pieces.Pass();
     }
     for (const TSystemEntry& s : image.SystemEntries) {
         out += "SYSTEM-" + s.Kind + ' ' + s.Name + ' ';
@@ -232,21 +289,20 @@ void WriteProcessImage(const TProcessImage& image, const std::function<void(cons
     }
     for (int i = 0; i < 4; ++i)
         out += std::string("SECTION ") + kSectionNames[i] + ' ' + std::to_string(image.Sections[i]) + '\n';
-    out += "CODE " + std::to_string(image.Code.size()) + '\n';
+    out += "CODE " + std::to_string(codeCount) + '\n';
+    pieces.Pass(true);
+}
+
+void WriteProcessImage(const TProcessImage& image, const TTextWriter& write) {
+    WriteProcessHeader(image, image.Code.size(), write);
+    TPieces pieces(write);
     size_t address = 0;
     for (const TInstruction& ins : image.Code) {
-        out += std::to_string(address++);
-        out += ' ';
-        out += InstructionText(image, ins);
-        out += " @";
-        out += std::to_string(ins.File);
-        out += ':';
-        out += std::to_string(ins.Line);
-        out += '\n';
-        flush(false);
+        AppendInstructionLine(pieces.Out(), image, address++, ins);
+        pieces.Pass();
     }
-    out += "END\n";
-    flush(true);
+    pieces.Out() += kProcessEnd;
+    pieces.Pass(true);
 }
 
 std::string WriteProcessImage(const TProcessImage& image) {

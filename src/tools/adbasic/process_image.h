@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -121,9 +122,19 @@ std::string RealText(double value);
 // "JUMPZ 15", "SYSCALL P2_DAC 3".
 std::string InstructionText(const TProcessImage& image, const TInstruction& instruction);
 
+// Receives each instruction once it is final, in address order, with the image
+// whose tables its operands refer to.
+using TCodeSink = std::function<void(const TProcessImage& image, const TInstruction& instruction)>;
+
 // The process file's text (UTF-8, LF line ends), whole or piece by piece.
+using TTextWriter = std::function<void(const char*, size_t)>;
 std::string WriteProcessImage(const TProcessImage& image);
-void WriteProcessImage(const TProcessImage& image, const std::function<void(const char*, size_t)>& write);
+void WriteProcessImage(const TProcessImage& image, const TTextWriter& write);
+// The same in three parts, for code that is not held in the image: the lines up
+// to "CODE count", each instruction's line ("12 JUMPZ 15 @2:40"), then the end.
+void WriteProcessHeader(const TProcessImage& image, size_t codeCount, const TTextWriter& write);
+void AppendInstructionLine(std::string& out, const TProcessImage& image, size_t address, const TInstruction& ins);
+inline constexpr std::string_view kProcessEnd = "END\n";
 // Reads it back; throws EPexaro with a French message naming the faulty line.
 TProcessImage ReadProcessImage(const std::string& text);
 

@@ -164,6 +164,9 @@ TEST_F(ProgramTest, OddNameThroughTheProgram) {
 TEST_F(ProgramTest, MemoryExhausted) {
     test::TLines lines = {"DIM a AS LONG", "EVENT:"};
     lines.insert(lines.end(), 200000, "a = 1");
+    // The compiler keeps little more than the source's text: a text larger than
+    // the memory allowed cannot fit.
+    lines.push_back("' " + std::string(16u << 20, 'x'));
     const std::string source = Source("ST1.BAS", lines);
     WriteFileAtomic(Path("ST1.TB1"), "ancien");
     EXPECT_EQ(RunProgram({"/M", source, "/SPII", "/P11", "/PN1"}, Path("stderr.txt"), 16u << 20), 2);
