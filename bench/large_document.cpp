@@ -132,7 +132,7 @@ void AddChannels(TXMLROOTType root, int perKind) {
     }
 }
 
-void AddTrialType(TXMLSTTypeList list, int n, int channels) {
+void AddTrialType(TXMLSTTypeList list, int n, int channels, int extra) {
     TXMLSTType st = AppendNewTrialType(list);
     st.SetNOM(Numbered("ST_", n));
     st.SetFULLSCREEN(n % 2);
@@ -156,6 +156,7 @@ void AddTrialType(TXMLSTTypeList list, int n, int channels) {
 
     AddFunction(normal, "Stimuli/Rampe.dat", "S", "temps", out, ++number);
     AddFunction(normal, "AnalogWait", "A", in, flag, ++number);
+    for (int k = 0; k < extra; ++k) AddFunction(normal, "Moyenne", "T", in, flag, ++number);
     TXMLBLOCType repeat = SetControlBlock(blocks.Insert(3), "DO", flag, "<", "5");
     AddFunction(repeat, "Compteur", "T", flag, flag, ++number);
     AddFunction(fin, "InitCanal", "A", in, out, ++number);
@@ -229,7 +230,7 @@ void BuildLargeDocument(TXMLDocument& document, const TLargeDocumentShape& shape
     root.EXPERIENCE().SetNBSESSIONS(shape.SessionsPerSubject);
     AddLine(root.EXPERIENCE().DESCRIPTIF(), "Protocole engendré pour mesurer le modèle de document.");
     AddChannels(root, shape.ChannelsPerKind);
-    for (int n = 1; n <= shape.TrialTypes; ++n) AddTrialType(root.ST(), n, shape.ChannelsPerKind);
+    for (int n = 1; n <= shape.TrialTypes; ++n) AddTrialType(root.ST(), n, shape.ChannelsPerKind, shape.ExtraInstances);
     for (int s = 1; s <= shape.SessionsPerSubject; ++s) FillSession(root.SESSION().Add(), s, shape, false);
     for (int j = 1; j <= shape.Subjects; ++j) {
         TXMLSUJETType subject = root.SUJET().Add();
@@ -246,14 +247,15 @@ void BuildLargeDocument(TXMLDocument& document, const TLargeDocumentShape& shape
     }
 }
 
-TLargeDocumentFile::TLargeDocumentFile(int scale) {
+TLargeDocumentFile::TLargeDocumentFile(int scale) : TLargeDocumentFile(ShapeForScale(scale), "x" + IntToStr(scale)) {}
+
+TLargeDocumentFile::TLargeDocumentFile(const TLargeDocumentShape& shape, const std::string& tag) {
     TXMLDocument document;
     document.LoadFromBytes(ReadFileBytes(PEXARO_PROTOTYPE_PATH), PEXARO_PROTOTYPE_PATH);
-    BuildLargeDocument(document, ShapeForScale(scale));
+    BuildLargeDocument(document, shape);
     Indent(document.Root().Node(), "");
 
-    path_ = (std::filesystem::temp_directory_path() /
-             ("pexaro_bench_" + IntToStr(getpid()) + "_x" + IntToStr(scale) + ".dcm"))
+    path_ = (std::filesystem::temp_directory_path() / ("pexaro_bench_" + IntToStr(getpid()) + "_" + tag + ".dcm"))
                 .string();
     document.SaveAs(path_);
     bytes_ = std::filesystem::file_size(path_);

@@ -16,6 +16,7 @@ struct TLargeDocumentShape {
     int Subjects = 200;
     int SessionsPerSubject = 10;
     int TrialsPerSession = 100;
+    int ExtraInstances = 0;  // more instances in each trial type's NORMAL block
 };
 TLargeDocumentShape ShapeForScale(int scale);
 
@@ -28,6 +29,8 @@ void BuildLargeDocument(TXMLDocument& document, const TLargeDocumentShape& shape
 class TLargeDocumentFile {
 public:
     explicit TLargeDocumentFile(int scale);
+    // Any shape; the tag goes into the file name.
+    TLargeDocumentFile(const TLargeDocumentShape& shape, const std::string& tag);
     ~TLargeDocumentFile();
     TLargeDocumentFile(const TLargeDocumentFile&) = delete;
     TLargeDocumentFile& operator=(const TLargeDocumentFile&) = delete;

@@ -115,7 +115,7 @@ void TXMLDocument::LoadFromFile(const std::string& path) {
     LoadFromBytes(ReadFileBytes(path), path);
 }
 
-void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fileName) {
+void TXMLDocument::LoadFromBytes(std::string bytes, const std::string& fileName) {
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         throw EPexaro("Le fichier \"" + fileName + "\" est en UTF-16, encodage non pris en charge.");
     size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -126,14 +126,25 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
         throw EPexaro("Le fichier \"" + fileName + "\" déclare l'encodage \"" + declared +
                       "\", qui n'est pas pris en charge (UTF-8, ISO-8859-1 ou windows-1252).");
 
-    // A UTF-8 file is parsed from its own bytes rather than from a copy that the
-    // conversion would leave unchanged: large documents are tens of megabytes.
-    std::string converted;
-    if (page != TCodePage::Utf8) converted = ToUtf8(bytes, page);
-    const std::string& text = page == TCodePage::Utf8 ? bytes : converted;
-    pugi::xml_document dom;
-    pugi::xml_parse_result result = dom.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+    // What lies around the root is kept as raw bytes; comments after the root,
+    // with the line breaks around them, as they were read: the parser keeps no
+    // blanks outside the root.
+    std::string prolog = bytes.substr(0, RootStart(bytes, start));
+    std::string epilog = bytes.substr(RootEnd(bytes));
+
+    // The parser works in place on a buffer it owns, filled once the file's own
+    // bytes are no longer needed: a document of tens of megabytes is then held
+    // once, not twice, while its tree is built.
+    std::string text = page == TCodePage::Utf8 ? std::move(bytes) : ToUtf8(bytes, page);
+    bytes = std::string();
     std::vector<uint32_t> starts = LineStarts(text);
+    const size_t size = text.size();
+    void* buffer = pugi::get_memory_allocation_function()(size > 0 ? size : 1);
+    if (buffer == nullptr) throw EPexaro("Mémoire insuffisante pour lire le fichier \"" + fileName + "\".");
+    std::memcpy(buffer, text.data(), size);
+    text = std::string();
+    pugi::xml_document dom;
+    pugi::xml_parse_result result = dom.load_buffer_inplace_own(buffer, size, kParseOptions, pugi::encoding_utf8);
     if (!result) {
         auto offset = static_cast<uint32_t>(std::max<ptrdiff_t>(result.offset, 0));
         auto it = std::upper_bound(starts.begin(), starts.end(), offset);
@@ -145,10 +156,8 @@ void TXMLDocument::LoadFromBytes(const std::string& bytes, const std::string& fi
     }
 
     dom_ = std::move(dom);
-    // Comments after the root, with the line breaks around them, are kept as they
-    // were read: the parser does not keep blanks outside the root.
-    prolog_ = bytes.substr(0, RootStart(bytes, start));
-    epilog_ = bytes.substr(RootEnd(bytes));
+    prolog_ = std::move(prolog);
+    epilog_ = std::move(epilog);
     lineStarts_ = std::move(starts);
     encoding_ = page;
     fileName_ = fileName;

@@ -28,7 +28,7 @@ public:
     // unsupported encoding) throws EPexaro naming the file and the position, and
     // leaves the current tree and state untouched.
     void LoadFromFile(const std::string& path);
-    void LoadFromBytes(const std::string& bytes, const std::string& fileName);
+    void LoadFromBytes(std::string bytes, const std::string& fileName);
 
     std::string SaveToBytes() const;
     // Writes to FileName() atomically and clears the modified mark.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QDragMoveEvent>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -361,6 +362,12 @@ void TPexaForm::ActivatePage() {
     }
 }
 
+void TPexaForm::ShowPageQuietly(TPageId page) {
+    const QSignalBlocker pages(pageControl_);
+    const QSignalBlocker strip(tabStrip_);
+    GoToPage(page);
+}
+
 void TPexaForm::GoToPage(TPageId page) {
     if (!workspace_.IsOpen()) return;
     switch (page) {
@@ -408,8 +415,8 @@ bool TPexaForm::New() {
     if (workspace_.IsOpen()) return false;
     if (!Guarded(this, [this] { workspace_.New(); })) return false;
     EnterOpenState();
+    ShowPageQuietly(TPageId::ParamGene);
     Guarded(this, [this] { LoadPages(); });
-    GoToPage(TPageId::ParamGene);
     return true;
 }
 
@@ -420,7 +427,7 @@ bool TPexaForm::OpenWithDialog() {
     return !path.isEmpty() && OpenPath(path);
 }
 
-bool TPexaForm::OpenPath(const QString& path) {
+bool TPexaForm::OpenPath(const QString& path, TPageId page) {
     const bool wasOpen = workspace_.IsOpen();
     if (wasOpen) ClearPages();
     if (!Guarded(this, [this, &path] { workspace_.Open(path.toStdString()); })) {
@@ -430,9 +437,9 @@ bool TPexaForm::OpenPath(const QString& path) {
     }
     UpdateRecentActions();
     EnterOpenState();
+    ShowPageQuietly(page);
     Guarded(this, [this] { LoadPages(); });
     SetTitleFromDocument();
-    GoToPage(TPageId::ParamGene);
     return true;
 }
 
@@ -577,17 +584,16 @@ void TPexaForm::ApplyCommandLine(const QStringList& arguments) {
     const QString path = arguments.at(0);
     const QString mode = arguments.size() > 1 ? arguments.at(1) : QString();
     if (mode == QLatin1String("TEST")) {
-        if (!OpenPath(path)) return;
-        GoToPage(TPageId::Execution);
+        if (!OpenPath(path, TPageId::Execution)) return;
         int k = -1;
         if (arguments.size() > 2 && TryStrToInt(arguments.at(2).toStdString(), k)) {
             commandLineTestIndex_ = k;
             static_cast<TExecFrame*>(exec_)->CheckTrialType(k);
         }
     } else if (mode == QLatin1String("EXEC")) {
-        if (OpenPath(path)) GoToPage(TPageId::Execution);
+        OpenPath(path, TPageId::Execution);
     } else if (mode.isEmpty() && QFileInfo::exists(path)) {
-        if (OpenPath(path)) GoToPage(TPageId::Infos);
+        OpenPath(path, TPageId::Infos);
     }
 }
 

@@ -39,7 +39,10 @@ public:
     // Document lifecycle. Each returns false when it did not happen (cancelled or failed).
     bool New();
     bool OpenWithDialog();
-    bool OpenPath(const QString& path);
+    // Opens a document on the given page; only that page is activated, so that a
+    // page the user does not see does no work (the summary of a large document
+    // costs as much as reading it).
+    bool OpenPath(const QString& path, TPageId page = TPageId::ParamGene);
     bool Save();
     bool SaveAs();
     bool CloseDocument();
@@ -51,6 +54,8 @@ public:
     int CommandLineTestIndex() const { return commandLineTestIndex_; }
 
     void GoToPage(TPageId page);
+    // The page shown, without activating it: the caller loads or activates after.
+    void ShowPageQuietly(TPageId page);
     TPageId CurrentPage() const;
     TPage* Page(TPageId page) const;
     void ShowHelp(int context);

@@ -107,9 +107,18 @@ void TExecFrame::InvertMarks() {
     }
 }
 
-void TExecFrame::Write(const TMessage& m) {
+void TExecFrame::Flush() {
+    if (pending_.empty()) return;
     QTextCursor cursor(messages_->document());
     cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const TMessage& m : pending_) WriteAt(cursor, m);
+    cursor.endEditBlock();
+    pending_.clear();
+    messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
+}
+
+void TExecFrame::WriteAt(QTextCursor& cursor, const TMessage& m) {
     if (!messages_->document()->isEmpty()) cursor.insertBlock();
     QTextBlockFormat block;
     block.setAlignment(m.Style == TMessageStyle::Title ? Qt::AlignHCenter : Qt::AlignLeft);
@@ -170,8 +179,8 @@ void TExecFrame::Generate() {
         GenerateTrialTypes(Workspace().Root(), marked, TGenerationSettings::From(Workspace().Settings()),
                            [this](const TMessage& m) { Write(m); });
     });
+    Flush();
     QApplication::restoreOverrideCursor();
-    messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
     RefreshBinSources();
 }
 
@@ -186,11 +195,9 @@ void TExecFrame::Compile() {
     // Compilation messages follow those of the generation.
     Guarded(this, [&] {
         CompileTrialTypes(Workspace().Root(), marked, TGenerationSettings::From(Workspace().Settings()),
-                          [this](const TMessage& m) {
-                              Write(m);
-                              messages_->verticalScrollBar()->setValue(messages_->verticalScrollBar()->maximum());
-                          });
+                          [this](const TMessage& m) { Write(m); });
     });
+    Flush();
     QApplication::restoreOverrideCursor();
     RefreshBinSources();
 }

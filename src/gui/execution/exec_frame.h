@@ -6,6 +6,7 @@
 #include "gui/common/page.h"
 
 class QListWidget;
+class QTextCursor;
 class QTextEdit;
 class QToolButton;
 
@@ -43,12 +44,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Write(const TMessage& message);
+    // Messages are kept, then written together: inserted one by one, each made the
+    // message area lay itself out again, which on two hundred trial types took
+    // longer than the generation.
+    void Write(const TMessage& message) { pending_.push_back(message); }
+    void Flush();
+    void WriteAt(QTextCursor& cursor, const TMessage& message);
     std::vector<int> Marked() const;
 
     QListWidget* list_;
     QListWidget* files_;
     QTextEdit* messages_;
+    std::vector<TMessage> pending_;
 };
 
 }  // namespace pexaro::gui
