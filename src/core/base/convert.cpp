@@ -97,6 +97,14 @@ void SetUserDecimalSeparator(char separator) { g_userSeparator = separator; }
 
 std::string FloatToStrUser(double value) { return FloatToStr(value, UserDecimalSeparator()); }
 
-long long RoundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
+long long RoundHalfEven(double value) {
+    // A value from a document may be anything: beyond what the result holds, it
+    // stops at the nearest limit rather than being converted with undefined effect.
+    const double rounded = std::nearbyint(value);
+    if (std::isnan(rounded)) return 0;
+    if (rounded >= 9.2e18) return std::numeric_limits<long long>::max();
+    if (rounded <= -9.2e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(rounded);
+}
 
 }  // namespace pexaro

@@ -32,7 +32,8 @@ char UserDecimalSeparator();
 void SetUserDecimalSeparator(char separator);
 std::string FloatToStrUser(double value);
 
-// Round half to even, as the platform's rounding of frequencies and indexes does.
+// Round half to even, as the platform's rounding of frequencies and indexes does;
+// a value beyond the range of the result gives the nearest limit, NaN gives 0.
 long long RoundHalfEven(double value);
 
 }  // namespace pexaro

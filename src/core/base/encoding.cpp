@@ -36,7 +36,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // Decodes one UTF-8 sequence at i; an invalid byte decodes as itself (Latin-1),
 // so that text of unknown origin never loses characters.
-char32_t NextCodePoint(const std::string& s, size_t& i) {
+char32_t NextCodePoint(std::string_view s, size_t& i) {
     auto b0 = static_cast<unsigned char>(s[i]);
     int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
     if (extra == 0 || i + extra >= s.size()) {
@@ -84,11 +84,17 @@ std::string ToUtf8(const std::string& bytes, TCodePage from) {
 
 namespace {
 
-// The end of the run of ASCII bytes that starts at `from`, looked at eight bytes
-// at a time: generated programs are megabytes of ASCII.
-size_t AsciiRunEnd(const std::string& text, size_t from) {
+// The end of the run of ASCII bytes that starts at `from`, looked at 32, then
+// eight bytes at a time: generated programs are megabytes of ASCII.
+size_t AsciiRunEnd(std::string_view text, size_t from) {
     const size_t n = text.size();
     size_t i = from;
+    while (i + 32 <= n) {
+        uint64_t words[4];
+        std::memcpy(words, text.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) break;
+        i += 32;
+    }
     while (i + 8 <= n) {
         uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
@@ -105,6 +111,15 @@ std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy) 
     if (to == TCodePage::Utf8) return utf8;
     std::string out;
     out.reserve(utf8.size());
+    AppendFromUtf8(out, utf8, to, policy);
+    return out;
+}
+
+void AppendFromUtf8(std::string& out, std::string_view utf8, TCodePage to, TUnmappable policy) {
+    if (to == TCodePage::Utf8) {
+        out.append(utf8);
+        return;
+    }
     size_t i = 0;
     while (i < utf8.size()) {
         // Generated code and documents are mostly ASCII: copy such runs whole.
@@ -123,7 +138,6 @@ std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy) 
         else
             out += '?';
     }
-    return out;
 }
 
 bool CodePageFromName(const std::string& name, TCodePage& page) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pexaro {
 
@@ -16,6 +17,10 @@ enum class TUnmappable {
 
 std::string ToUtf8(const std::string& bytes, TCodePage from);
 std::string FromUtf8(const std::string& utf8, TCodePage to, TUnmappable policy = TUnmappable::Question);
+// The same, appended to `out`: a large text converted piece by piece needs no copy
+// of the whole. Pieces must end on a character boundary.
+void AppendFromUtf8(std::string& out, std::string_view utf8, TCodePage to,
+                    TUnmappable policy = TUnmappable::Question);
 
 inline std::string Cp1252ToUtf8(const std::string& s) { return ToUtf8(s, TCodePage::Windows1252); }
 inline std::string Utf8ToCp1252(const std::string& s) { return FromUtf8(s, TCodePage::Windows1252); }

@@ -95,6 +95,16 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& utf
     WriteFileAtomic(path, FromUtf8(text, page));
 }
 
+bool IsInsideDirectory(const std::string& path, const std::string& directory) {
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(fs::absolute(directory, ec), ec);
+    if (ec || dir.empty()) return false;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) return false;
+    const fs::path relative = target.lexically_relative(dir);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

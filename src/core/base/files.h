@@ -37,6 +37,11 @@ bool DeleteFileIfExists(const std::string& path);
 bool DeleteTree(const std::string& path);
 bool RenamePath(const std::string& from, const std::string& to);
 
+// Whether a path lies inside a directory once both are resolved (".." and links
+// followed, the path's missing end taken as written): files a document names are
+// touched only inside the experiment they belong to.
+bool IsInsideDirectory(const std::string& path, const std::string& directory);
+
 // Path text helpers with native separators; directory settings end with '/'.
 std::string IncludeTrailingSlash(const std::string& dir);
 std::string ExtractFileDir(const std::string& path);   // with the trailing '/'

@@ -1,5 +1,6 @@
 #include "core/description/blocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base/error.h"
@@ -7,6 +8,7 @@
 #include "core/base/strings.h"
 #include "core/model/block_texts.h"
 #include "core/model/channel_info.h"
+#include "core/model/document_files.h"
 #include "core/model/xml_document.h"
 
 namespace pexaro {
@@ -51,7 +53,34 @@ TXMLBLOCType InsertBlockAfter(TXMLBLOCType current) {
     return FreshBlock(node, current.Document());
 }
 
+namespace {
+
+// The levels of blocks below a block, itself included.
+int BlockHeight(pugi::xml_node block) {
+    int height = 0;
+    std::vector<std::pair<pugi::xml_node, int>> pending{{block, 1}};
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (pugi::xml_node nested = node.child("BLOC"); nested; nested = nested.next_sibling("BLOC"))
+            pending.emplace_back(nested, level + 1);
+    }
+    return height;
+}
+
+// A document whose blocks nest too deep could not be read back: the edit that
+// would do it is refused before anything changes.
+void CheckNestingRoom(const TXMLBLOCType& parent, int addedLevels) {
+    if (static_cast<int>(BlockPath(parent).size()) + addedLevels > kMaxBlockNesting)
+        throw EPexaro("Les blocs ne peuvent pas être imbriqués sur plus de " + std::to_string(kMaxBlockNesting) +
+                      " niveaux.");
+}
+
+}  // namespace
+
 TXMLBLOCType IncludeBlock(TXMLBLOCType current) {
+    CheckNestingRoom(current, 1);
     pugi::xml_node node = current.Node().append_child("BLOC");
     MarkModified(current.Document());
     return FreshBlock(node, current.Document());
@@ -69,7 +98,7 @@ bool StimulusFileInUse(pugi::xml_node anyNode, TXMLDocument* document, const std
     return false;
 }
 
-std::vector<std::string> DeleteBlock(TXMLBLOCType block) {
+TFileDeletions DeleteBlock(TXMLBLOCType block) {
     std::vector<std::string> files;
     CollectStimulusFiles(block, files);
     MarkModified(block.Document());
@@ -77,13 +106,16 @@ std::vector<std::string> DeleteBlock(TXMLBLOCType block) {
     parent.remove_child(block.Node());
     // A copied block shares its stimulus files with the original: a file that
     // another Stimulus still uses stays.
-    std::vector<std::string> deleted;
+    TFileDeletions result;
     for (const auto& file : files) {
         if (StimulusFileInUse(parent, block.Document(), file)) continue;
-        DeleteFileIfExists(file);
-        deleted.push_back(file);
+        const std::string kept = DeleteNamedFile(block.Document(), file, ".dat");
+        if (kept.empty())
+            result.Deleted.push_back(file);
+        else
+            result.Kept.push_back(kept);
     }
-    return deleted;
+    return result;
 }
 
 namespace {
@@ -181,6 +213,7 @@ void TBlockClipboard::Copy(TXMLBLOCType block) {
 
 void TBlockClipboard::Paste(TXMLBLOCType current) {
     const TXMLBLOCType copy(copy_.document_element(), nullptr);
+    CheckNestingRoom(current, BlockHeight(copy.Node()) - 1);
     if (!IsBoundBlock(copy) && !IsBoundBlock(current)) {
         // All read before the first write, so that a copy lacking an attribute
         // leaves the block whole rather than half of each.

@@ -15,6 +15,10 @@ class TInfoCanaux;
 // deleted or given nested blocks.
 bool IsBoundBlock(const TXMLBLOCType& block);
 
+// Blocks nest at most this deep, well within what a document may hold when it is
+// read again (elements nest at most kMaxElementDepth levels).
+constexpr int kMaxBlockNesting = 150;
+
 // Where a block stands in its trial type: its 0-based position among the blocks of
 // its parent, from the top level down. Unlike the element itself, a path survives
 // a reload of the document (Save As).
@@ -30,8 +34,12 @@ TXMLBLOCType IncludeBlock(TXMLBLOCType current);
 
 // Removes the block with all it holds, then deletes the stimulus files of the
 // Stimulus instances it held (nested blocks included) that no other Stimulus of the
-// document uses. Returns the files deleted.
-std::vector<std::string> DeleteBlock(TXMLBLOCType block);
+// document uses, as long as they are ".dat" files of the experiment directory.
+struct TFileDeletions {
+    std::vector<std::string> Deleted;
+    std::vector<std::string> Kept;  // French: why each other file was kept
+};
+TFileDeletions DeleteBlock(TXMLBLOCType block);
 // Whether a Stimulus of the document (the one holding anyNode) uses that file.
 bool StimulusFileInUse(pugi::xml_node anyNode, TXMLDocument* document, const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "core/description/instances.h"
 
+#include "core/model/document_files.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -71,14 +73,14 @@ std::vector<TChannelChoice> ChannelChoices(const TXMLFONCTIONType& instance, con
     return choices;
 }
 
-void DeleteFunctionInstance(TXMLFONCTIONType instance, bool deleteStimulusFile) {
+std::string DeleteFunctionInstance(TXMLFONCTIONType instance, bool deleteStimulusFile) {
     const std::string file = instance.GENRE() == "S" ? StimulusFilePath(instance) : std::string();
     MarkModified(instance.Document());
     pugi::xml_node parent = instance.Node().parent();
     parent.remove_child(instance.Node());
     // A file another Stimulus still uses stays, whatever was answered.
-    if (deleteStimulusFile && !file.empty() && !StimulusFileInUse(parent, instance.Document(), file))
-        DeleteFileIfExists(file);
+    if (!deleteStimulusFile || file.empty() || StimulusFileInUse(parent, instance.Document(), file)) return "";
+    return DeleteNamedFile(instance.Document(), file, ".dat");
 }
 
 TXMLFONCTIONType MoveInstanceBefore(TXMLFONCTIONType instance, TXMLFONCTIONType target) {

@@ -38,7 +38,9 @@ struct TChannelChoice {
 std::vector<TChannelChoice> ChannelChoices(const TXMLFONCTIONType& instance, const TInfoCanaux& info);
 
 // Removes an instance; for a Stimulus, its stimulus file too when asked.
-void DeleteFunctionInstance(TXMLFONCTIONType instance, bool deleteStimulusFile);
+// Returns "" or the French reason a stimulus file was kept (outside the
+// experiment directory, or no ".dat" file).
+std::string DeleteFunctionInstance(TXMLFONCTIONType instance, bool deleteStimulusFile);
 
 // Within its block: the instance goes just before another one, or to the end.
 // Returns the instance at its new place.

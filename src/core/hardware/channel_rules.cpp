@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/convert.h"
+#include "core/model/channel_info.h"
 
 namespace pexaro {
 
@@ -53,7 +54,7 @@ std::string DefaultChannelName(TChannelKind kind, int count) {
 int MaxChannelNumber(TChannelKind kind) {
     switch (kind) {
         case TChannelKind::SAN: return 4;
-        case TChannelKind::CANINT: return 64;
+        case TChannelKind::CANINT: return kMaxParameterNumber;
         default: return 32;
     }
 }

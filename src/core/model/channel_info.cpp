@@ -1,5 +1,7 @@
 #include "core/model/channel_info.h"
 
+#include <cmath>
+
 #include "core/base/convert.h"
 #include "core/base/error.h"
 #include "core/base/strings.h"
@@ -65,6 +67,10 @@ int TInfoCanaux::IndexOfName(const std::string& name) const {
     return it == rows_.end() ? -1 : it->second;
 }
 
+bool IsParameterNumber(double number) {
+    return number >= 1 && number <= kMaxParameterNumber && number == std::floor(number);
+}
+
 std::vector<std::string> SamplingStepProblems(int feg, const TInfoCanaux& info) {
     std::vector<std::string> problems;
     if (feg < 1) {
@@ -121,6 +127,10 @@ TInfoCanaux TXMLROOTType::BuildChannelInfo(int nbProcess, int numProcess) const 
     for (TXMLCANINTType c : CANINT()) {
         const std::string name = c.NOM();
         const bool pure = c.GENRE() == "PUR";
+        // A parameter is read and written at its number in the process's table.
+        if (!pure && !IsParameterNumber(c.FENUMPAR()))
+            throw EPexaro("Le numéro du paramètre \"" + name + "\" (" + FloatToStr(c.FENUMPAR()) +
+                          ") doit être un entier entre 1 et " + IntToStr(kMaxParameterNumber) + ".");
         const std::string divisor = pure ? rows.Divisor(c.FENUMPAR(), name) : std::string("1");
         const char* valueType = c.FORMAT() == "Flottant" ? "float" : "int";
         const char* kind = pure ? "PUR" : "PARAM";

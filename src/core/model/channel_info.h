@@ -36,6 +36,10 @@ private:
     mutable size_t indexed_ = 0;
 };
 
+// Parameters are numbered 1 to 64: their number indexes the process's table.
+constexpr int kMaxParameterNumber = 64;
+bool IsParameterNumber(double number);
+
 // What makes a table unfit for a real-time program, in French, one message per
 // fault: FEG below 1 Hz, or a channel whose step is below one event (its frequency
 // is above FEG), on which the generated code would sample once and divide by zero.

@@ -1,5 +1,7 @@
 #include "core/model/organisation.h"
 
+#include "core/model/document_files.h"
+
 #include "core/base/files.h"
 #include "core/model/xml_document.h"
 
@@ -38,16 +40,16 @@ std::string TXMLSUJETType::ParamsFile() const {
     return ExtractFileDir(document_->FileName()) + path;
 }
 
-void TXMLSUJETSTypeList::Delete(int index) {
+std::string TXMLSUJETSTypeList::Delete(int index) {
     TXMLSUJETType subject = Items(index);
-    std::string file = subject.ParamsFile();
-    if (!file.empty()) DeleteFileIfExists(file);
+    const std::string kept = DeleteNamedFile(subject.Document(), subject.ParamsFile(), ".prm");
     TXMLNodeList::Delete(index);
+    return kept;
 }
 
-void TXMLSUJETSTypeList::Remove(const TXMLSUJETType& item) {
-    int index = TXMLNodeList::IndexOf(item);
-    if (index >= 0) Delete(index);
+std::string TXMLSUJETSTypeList::Remove(const TXMLSUJETType& item) {
+    const int index = TXMLNodeList::IndexOf(item);
+    return index >= 0 ? Delete(index) : std::string();
 }
 
 }  // namespace pexaro

@@ -60,12 +60,14 @@ public:
     std::string ParamsFile() const;
 };
 
-// Deleting a subject also deletes its parameter file; a missing file is no obstacle.
+// Deleting a subject also deletes its parameter file; a missing file is no
+// obstacle. A file outside the experiment directory, or that is no ".prm" file,
+// is kept: the French reason is returned ("" otherwise).
 class TXMLSUJETSTypeList : public TXMLNodeList<TXMLSUJETType> {
 public:
     using TXMLNodeList::TXMLNodeList;
-    void Delete(int index);
-    void Remove(const TXMLSUJETType& item);
+    std::string Delete(int index);
+    std::string Remove(const TXMLSUJETType& item);
 };
 
 }  // namespace pexaro

@@ -97,6 +97,27 @@ size_t RootEnd(const std::string& bytes) {
     }
 }
 
+// The deepest element of a tree, walked without recursion (the tree is not yet
+// known to be shallow); null when every element is within the limit.
+pugi::xml_node TooDeep(const pugi::xml_document& dom, int limit) {
+    pugi::xml_node node = dom.first_child();
+    int depth = 1;
+    while (node) {
+        if (node.type() == pugi::node_element && depth > limit) return node;
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node) node = node.next_sibling();
+    }
+    return pugi::xml_node();
+}
+
 // memchr rather than a byte loop: on a large document the byte loop cost a
 // quarter of the parse itself.
 std::vector<uint32_t> LineStarts(const std::string& text) {
@@ -155,6 +176,15 @@ void TXMLDocument::LoadFromBytes(std::string bytes, const std::string& fileName)
                       std::to_string(column) + ").");
     }
 
+    // Every reader and generator of the program follows the element tree down; no
+    // protocol needs more than a few dozen levels, and a file with thousands would
+    // exhaust their stack. Such a file is refused here, once for all of them.
+    if (const pugi::xml_node deep = TooDeep(dom, kMaxElementDepth)) {
+        auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<uint32_t>(deep.offset_debug()));
+        throw EPexaro("Le fichier \"" + fileName + "\" imbrique ses éléments sur plus de " +
+                      std::to_string(kMaxElementDepth) + " niveaux (ligne " + std::to_string(it - starts.begin()) +
+                      ") : ce n'est pas un protocole que Pexaro peut lire.");
+    }
     dom_ = std::move(dom);
     prolog_ = std::move(prolog);
     epilog_ = std::move(epilog);

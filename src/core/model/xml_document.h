@@ -18,6 +18,10 @@ class TXMLROOTType;
 // style-sheet instruction) are kept byte for byte, the declared encoding is kept, and
 // whitespace inside the root stays in place, so that loading and saving an untouched
 // document gives the same bytes. Nodes created at run time get no indentation.
+// Elements nested deeper than this are refused when a document is read: blocks
+// nest inside blocks, and a few dozen levels are all a protocol uses.
+constexpr int kMaxElementDepth = 200;
+
 class TXMLDocument {
 public:
     TXMLDocument() = default;

@@ -22,6 +22,12 @@ void ThrowListIndexError(int index) {
     throw EPexaro("Index de liste hors limites (" + std::to_string(index) + ")");
 }
 
+const char* AttributeText(pugi::xml_node node, const char* name) {
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a) ThrowNotFound(name);
+    return a.value();
+}
+
 bool TXMLNode::HasAttribute(const char* name) const { return static_cast<bool>(node_.attribute(name)); }
 
 std::string TXMLNode::ReadText(const char* name) const {

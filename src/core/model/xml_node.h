@@ -48,6 +48,11 @@ protected:
 // such as clipboard copies).
 void MarkModified(TXMLDocument* document);
 
+// The text of an attribute, read in place rather than copied: for passes over a
+// whole document that read an attribute of every element. Valid until the
+// attribute is written. Throws like the getters when the attribute is absent.
+const char* AttributeText(pugi::xml_node node, const char* name);
+
 // The repeated children of one parent that carry one tag, in document order.
 // Iterate with range-for in whole-document work: Items(i) walks the siblings.
 template <class T>

@@ -602,7 +602,9 @@ void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {
                                        QString::fromStdString(f.FICHIER()) + QStringLiteral("  ?"),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (currentPanel_ == panel) currentPanel_ = nullptr;
-    Guarded(this, [&] { DeleteFunctionInstance(f, deleteFile); });
+    std::string kept;
+    Guarded(this, [&] { kept = DeleteFunctionInstance(f, deleteFile); });
+    if (!kept.empty()) Dialogs().Inform(this, Q(kept));
     area_->RemovePanelLater(panel);
     RegenerateCode();
     ShowAreaHint();
@@ -682,7 +684,9 @@ void TDescriptFrame::DeleteBlock() {
         return;
     TXMLBLOCType block = block_;
     block_ = TXMLBLOCType();
-    Guarded(this, [&] { pexaro::DeleteBlock(block); });
+    TFileDeletions files;
+    Guarded(this, [&] { files = pexaro::DeleteBlock(block); });
+    ShowMessages(files.Kept);
     RegenerateCode();
     BuildTree();
     ClearFunctionArea();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/base/error.h"
 
 namespace pexaro {
@@ -130,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundHalfEvenTest,
                          ::testing::Values(TRoundCase{0.5, 0}, TRoundCase{1.5, 2}, TRoundCase{2.5, 2},
                                            TRoundCase{3.5, 4}, TRoundCase{-0.5, 0}, TRoundCase{-1.5, -2},
                                            TRoundCase{-2.5, -2}, TRoundCase{2.4999, 2}, TRoundCase{2.5000001, 3},
-                                           TRoundCase{-2.6, -3}, TRoundCase{1e12 + 0.5, 1000000000000LL}));
+                                           TRoundCase{-2.6, -3}, TRoundCase{1e12 + 0.5, 1000000000000LL},
+                                           // From documents: out of range stops at the limit.
+                                           TRoundCase{1e40, std::numeric_limits<long long>::max()},
+                                           TRoundCase{-1e40, std::numeric_limits<long long>::min()},
+                                           TRoundCase{std::nan(""), 0}));
 
 }  // namespace
 }  // namespace pexaro

@@ -271,3 +271,30 @@ TEST_F(FilesTest, WriteFileAtomicThroughALinkReplacesTheLinkedFile) {
 
 }  // namespace
 }  // namespace pexaro
+
+namespace pexaro {
+namespace {
+
+// Resolved before compared: ".." and links cannot lead out, and a sibling whose
+// name begins like the directory's is not inside it.
+TEST_F(FilesTest, InsideADirectoryIsDecidedOnResolvedPaths) {
+    ForceDirectories(Path("manip/Stimuli"));
+    ForceDirectories(Path("manip2"));
+    WriteFileAtomic(Path("dehors.dat"), "x");
+    std::filesystem::create_symlink(Path("dehors.dat"), Path("manip/lien.dat"));
+    const std::string manip = Path("manip/");
+    struct TCase {
+        std::string path;
+        bool inside;
+    };
+    const TCase cases[] = {
+        {Path("manip/Stimuli/a.dat"), true},     {Path("manip/nouveau/b.dat"), true},
+        {Path("manip/../dehors.dat"), false},    {Path("manip/Stimuli/../../dehors.dat"), false},
+        {Path("manip/lien.dat"), false},         {Path("manip2/a.dat"), false},
+        {Path("manip"), false},                  {"/etc/passwd", false},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(IsInsideDirectory(c.path, manip), c.inside) << c.path;
+}
+
+}  // namespace
+}  // namespace pexaro

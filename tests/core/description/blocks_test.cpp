@@ -1,11 +1,14 @@
 #include "core/description/blocks.h"
 
 #include <functional>
+#include <unistd.h>
+#include <filesystem>
 
 #include "core/base/error.h"
 #include "core/description/instances.h"
 #include "core/model/block_texts.h"
 #include "core/model/channel_info.h"
+#include "core/model/xml_document.h"
 #include "description_fixture.h"
 
 namespace pexaro {
@@ -161,6 +164,23 @@ TEST(BlockDefinitionCheckTest, RefusesWhatCannotCompile) {
     }
 }
 
+// A document whose blocks nest deeper than a document may could not be opened
+// again: including or pasting past the limit is refused and changes nothing.
+TEST_F(BlockTest, BlocksNestNoDeeperThanADocumentCanBeRead) {
+    TXMLBLOCType deepest = Block("Q");
+    for (int level = 2; level <= kMaxBlockNesting; ++level) deepest = IncludeBlock(deepest);
+    EXPECT_EQ(BlockPath(deepest).size(), static_cast<size_t>(kMaxBlockNesting));
+    const std::string before = doc_.SaveToBytes();
+    EXPECT_THROW(IncludeBlock(deepest), EPexaro);
+    TBlockClipboard clipboard;
+    clipboard.Copy(Block("P"));  // P holds nested blocks
+    EXPECT_THROW(clipboard.Paste(deepest), EPexaro);
+    EXPECT_EQ(doc_.SaveToBytes(), before);
+    // The document as it is reads back.
+    TXMLDocument reread;
+    EXPECT_NO_THROW(reread.LoadFromBytes(before, "relu.dcm"));
+}
+
 TEST_F(BlockTest, BoundBlocksAreThoseThatOpenAndClose) {
     EXPECT_TRUE(IsBoundBlock(Block("BLOC - DEBUT")));
     EXPECT_TRUE(IsBoundBlock(Block("BLOC - FIN")));
@@ -199,9 +219,10 @@ TEST_F(DeleteBlockTest, TakesItsStimulusFilesAtAnyDepthWithoutTouchingOthers) {
                      Bloc("NORMAL", Fonction("S", "Stimuli/garde.dat"), "Q")));
     TXMLSTType st = Root().ST().Items(0);
 
-    const std::vector<std::string> deleted = DeleteBlock(st.BLOC().Items(1));
+    const TFileDeletions files = DeleteBlock(st.BLOC().Items(1));
 
-    EXPECT_EQ(deleted, (std::vector<std::string>{Path("Stimuli/a.dat"), Path("Stimuli/absent.dat"), absolute,
+    EXPECT_TRUE(files.Kept.empty());
+    EXPECT_EQ(files.Deleted, (std::vector<std::string>{Path("Stimuli/a.dat"), Path("Stimuli/absent.dat"), absolute,
                                                  Path("Stimuli/nested.dat")}));
     EXPECT_EQ(test::Labels(st.BLOC()), "BLOC - DEBUT,Q,BLOC - FIN,");
     EXPECT_TRUE(doc_.Modified());
@@ -218,10 +239,38 @@ TEST_F(DeleteBlockTest, AFileAnotherStimulusStillUsesStays) {
     Load(St("A", Bloc("NORMAL", Fonction("S", "Stimuli/partage.dat"), "P") +
                      Bloc("NORMAL", Fonction("S", "Stimuli/partage.dat"), "Q")));
     TXMLSTType st = Root().ST().Items(0);
-    EXPECT_TRUE(DeleteBlock(st.BLOC().Items(1)).empty());
+    EXPECT_TRUE(DeleteBlock(st.BLOC().Items(1)).Deleted.empty());
     EXPECT_TRUE(Exists("Stimuli/partage.dat"));
-    EXPECT_EQ(DeleteBlock(st.BLOC().Items(1)), std::vector<std::string>{Path("Stimuli/partage.dat")});
+    EXPECT_EQ(DeleteBlock(st.BLOC().Items(1)).Deleted, std::vector<std::string>{Path("Stimuli/partage.dat")});
     EXPECT_FALSE(Exists("Stimuli/partage.dat"));
+}
+
+// A document from elsewhere may name any file: only ".dat" files inside the
+// experiment directory go, links and ".." resolved; the others are named in the
+// French reasons and stay. The same holds for a single Stimulus instance.
+TEST_F(DeleteBlockTest, FilesOutsideTheExperimentOrOfAnotherKindStay) {
+    const std::string outside = TempDirTest::Path("../") + "pexaro-dehors-" + std::to_string(::getpid()) + ".dat";
+    WriteFileAtomic(outside, "x");
+    Touch("Stimuli/notes.txt");
+    Touch("Stimuli/bon.dat");
+    std::filesystem::create_symlink(outside, Path("Stimuli/lien.dat"));
+    Load(St("A", Bloc("NORMAL",
+                      Fonction("S", outside) + Fonction("S", "../" + ExtractFileName(outside)) +
+                          Fonction("S", "Stimuli/notes.txt") + Fonction("S", "Stimuli/lien.dat") +
+                          Fonction("S", "Stimuli/bon.dat"),
+                      "P")));
+    const TFileDeletions files = DeleteBlock(Root().ST().Items(0).BLOC().Items(1));
+    EXPECT_EQ(files.Deleted, std::vector<std::string>{Path("Stimuli/bon.dat")});
+    ASSERT_EQ(files.Kept.size(), 4u);
+    EXPECT_EQ(files.Kept[2], "Le fichier \"" + Path("Stimuli/notes.txt") +
+                                 "\" n'est pas supprimé : seuls les fichiers .dat du répertoire de l'expérience le sont.");
+    EXPECT_TRUE(FileExists(outside));
+    EXPECT_TRUE(Exists("Stimuli/notes.txt"));
+
+    Load(St("A", Bloc("NORMAL", Fonction("S", "../" + ExtractFileName(outside)), "P")));
+    EXPECT_NE(DeleteFunctionInstance(Root().ST().Items(0).BLOC().Items(1).FONCTION().Items(0), true), "");
+    EXPECT_TRUE(FileExists(outside));
+    DeleteFileIfExists(outside);
 }
 
 TEST_F(DeleteBlockTest, NestedOnlyChildGoesAndLeavesItsParent) {

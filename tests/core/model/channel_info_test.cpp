@@ -118,5 +118,22 @@ TEST(ChannelInfoTest, ZeroFrequencyIsReportedWithTheChannelName) {
     EXPECT_EQ(Build("").Count(), 0);
 }
 
+// A parameter's number indexes the process's table: anything but a whole number
+// from 1 to 64 is refused with the channel named.
+TEST(ChannelInfoTest, ParameterNumbersOutsideTheTableAreRefused) {
+    const std::string parameter = "<CANINT TAILLETAMPON=\"1000\" NOM=\"Seuil\" GENRE=\"PARAMETRE\" TAILLE=\"1\" "
+                                  "FORMAT=\"Flottant\" VALEUR=\"0\" PROPAG=\"0\" FENUMPAR=\"";
+    for (const char* number : {"1", "64", "12.0"}) EXPECT_EQ(Build(parameter + number + "\"/>").Count(), 1) << number;
+    for (const char* number : {"0", "65", "2.5", "-3", "1e40"}) {
+        try {
+            Build(parameter + number + "\"/>");
+            ADD_FAILURE() << number;
+        } catch (const EPexaro& e) {
+            EXPECT_NE(std::string(e.what()).find("Le numéro du paramètre \"Seuil\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("doit être un entier entre 1 et 64."), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pexaro

@@ -73,9 +73,27 @@ TEST_F(SubjectDeleteTest, DeletesTheParameterFileAndTheElement) {
     EXPECT_FALSE(FileExists(Path("absolu.prm")));
     list.Remove(list.Items(0));  // a relative path is taken from the document's directory
     EXPECT_FALSE(FileExists(Path("relatif.prm")));
-    list.Delete(0);  // a missing file is no obstacle
+    EXPECT_EQ(list.Delete(0), "");  // a missing file is no obstacle
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(doc.Modified());
+}
+
+// A subject's parameter file is deleted only when it is a ".prm" file of the
+// experiment directory; otherwise the subject goes, the file stays, and why is said.
+TEST_F(SubjectDeleteTest, AFileOutsideTheExperimentStays) {
+    ForceDirectories(Path("manip"));
+    WriteFileAtomic(Path("dehors.prm"), "x");
+    WriteFileAtomic(Path("manip/notes.txt"), "x");
+    const std::string subjects = "<SUJET NOM=\"A\" PARAMSFILEPATH=\"../dehors.prm\"/>"
+                                 "<SUJET NOM=\"B\" PARAMSFILEPATH=\"" + Path("dehors.prm") + "\"/>"
+                                 "<SUJET NOM=\"C\" PARAMSFILEPATH=\"notes.txt\"/>";
+    TXMLDocument doc;
+    doc.LoadFromBytes(MinimalDocument(subjects), Path("manip/doc.dcm"));
+    TXMLSUJETSTypeList list = doc.Root().SUJET();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(list.Delete(0).find("n'est pas supprimé"), std::string::npos) << i;
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(FileExists(Path("dehors.prm")));
+    EXPECT_TRUE(FileExists(Path("manip/notes.txt")));
 }
 
 }  // namespace

@@ -110,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFileCase{"missing", DataFile("absent.dcm"), "n'existe pas"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Thousands of nested elements would exhaust the stack of every reader that
+// follows the tree down: such a file is refused on reading, with its line, and
+// the document that was open stays open; the deepest allowed one loads.
+TEST(XmlDocumentTest, ElementsNestedTooDeepAreRefusedOnReading) {
+    auto nested = [](int depth) {
+        std::string xml = "<?xml version=\"1.0\"?>\n<ROOT>\n";
+        for (int i = 2; i < depth; ++i) xml += "<BLOC>";
+        xml += "<X/>";
+        for (int i = 2; i < depth; ++i) xml += "</BLOC>";
+        return xml + "\n</ROOT>\n";
+    };
+    TXMLDocument doc;
+    doc.LoadFromBytes(nested(kMaxElementDepth), "juste.dcm");
+    EXPECT_EQ(doc.FileName(), "juste.dcm");
+    for (int depth : {kMaxElementDepth + 1, 30000}) {
+        try {
+            doc.LoadFromBytes(nested(depth), "profond.dcm");
+            ADD_FAILURE() << depth;
+        } catch (const EPexaro& e) {
+            EXPECT_EQ(std::string(e.what()), "Le fichier \"profond.dcm\" imbrique ses éléments sur plus de 200 niveaux "
+                                             "(ligne 3) : ce n'est pas un protocole que Pexaro peut lire.");
+        }
+        EXPECT_EQ(doc.FileName(), "juste.dcm");
+    }
+}
+
 TEST(XmlDocumentTest, EmptyFileIsReportedNotCrashed) {
     TXMLDocument doc;
     EXPECT_THROW(doc.LoadFromBytes("", "vide.dcm"), EPexaro);
