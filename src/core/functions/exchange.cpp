@@ -147,6 +147,23 @@ std::string PluginPath(TXMLFONCTIONType instance, const TExchangeContext& contex
     return IncludeTrailingSlash(dir) + instance.FICHIER() + kSharedLibrarySuffix;
 }
 
+namespace {
+
+// A document names the function; only a library of the function directory may be
+// loaded for it, since loading runs the library's code: no path in the name, and
+// the resolved file inside the directory (a link may not lead out).
+void CheckPluginPath(const TXMLFONCTIONType& instance, const std::string& plugin, const TExchangeContext& context) {
+    const std::string name = instance.FICHIER();
+    const std::string& dir = instance.GENRE() == "A" ? context.RepActions : context.RepTraitements;
+    if (name.empty()) return;  // no function assigned: the missing library is said as such
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." ||
+        name == ".." || !IsInsideDirectory(plugin, dir))
+        throw EPexaro("La fonction \"" + name + "\" n'est pas une fonction de la bibliothèque (" + dir +
+                      ") : elle n'est pas chargée.");
+}
+
+}  // namespace
+
 std::string ConfigureFunction(TXMLFONCTIONType instance, const TExchangeContext& context) {
     const TInfoCanaux info = TXMLROOTType(instance.Node().root().child("ROOT"), instance.Document())
                                  .BuildChannelInfo(context.NbProcess, context.NumProcess);
@@ -163,6 +180,7 @@ std::string ConfigureFunction(TXMLFONCTIONType instance, const TExchangeContext&
     }
 
     const std::string plugin = PluginPath(instance, context);
+    CheckPluginPath(instance, plugin, context);
     TDynamicLibrary library;
     try {
         library = TDynamicLibrary(plugin);

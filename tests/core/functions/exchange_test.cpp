@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/base/error.h"
 #include "core/base/files.h"
@@ -145,6 +146,30 @@ TEST_F(ExchangeTest, FailuresLeaveTheInstanceAsItWas) {
         }
         EXPECT_EQ(doc.SaveToBytes(), before);
         EXPECT_FALSE(doc.Modified());
+    }
+}
+
+// Loading a library runs its code: a document may only name a library of the
+// function directory, never a path, nor a link out of the directory.
+TEST_F(ExchangeTest, OnlyALibraryOfTheFunctionDirectoryIsLoaded) {
+    ForceDirectories(Path("actions"));
+    std::filesystem::create_symlink(std::string(PEXARO_TEST_PLUGIN_DIR) + "TestEdit.so", Path("actions/Lien.so"));
+    TExchangeContext context = Context();
+    context.RepActions = Path("actions/");
+    for (const char* fichier : {"../../../../tmp/x", "sous/TestEdit", "..", "Lien"}) {
+        TXMLFONCTIONType f = Instance(1);
+        f.SetFICHIER(fichier);
+        doc.SetModified(false);
+        const std::string before = doc.SaveToBytes();
+        try {
+            ConfigureFunction(f, context);
+            ADD_FAILURE() << fichier;
+        } catch (const EPexaro& e) {
+            EXPECT_EQ(std::string(e.what()), "La fonction \"" + std::string(fichier) +
+                                                 "\" n'est pas une fonction de la bibliothèque (" + Path("actions/") +
+                                                 ") : elle n'est pas chargée.");
+        }
+        EXPECT_EQ(doc.SaveToBytes(), before);
     }
 }
 
