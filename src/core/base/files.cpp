@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +81,26 @@ void WriteFileAtomic(const std::string& target, const TFileProducer& produce) {
         ::unlink(tmp.c_str());
         throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(savedErrno) + ".");
     }
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    const std::string dir = ExtractFileDir(path).empty() ? std::string("./") : ExtractFileDir(path);
+    const std::string prefix = "." + ExtractFileName(path) + ".";
+    const auto limit = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // mkstemp's six characters are letters and digits.
+        if (!std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError) || it->last_write_time(statError) > limit || statError) continue;
+        if (fs::remove(it->path(), statError)) ++removed;
+    }
+    return removed;
 }
 
 void WriteFileAtomic(const std::string& path, const std::string& bytes) {

@@ -22,6 +22,11 @@ using TChunkWriter = std::function<void(const char* data, size_t size)>;
 using TFileProducer = std::function<void(const TChunkWriter& write)>;
 void WriteFileAtomic(const std::string& path, const TFileProducer& produce);
 
+// The temporary files that an interrupted WriteFileAtomic of this path left
+// behind (".name.XXXXXX" beside it), older than a minute so that another
+// program's write in progress is left alone. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 // Generated sources and batch files: lines in the given code page, each ended by
 // CR LF (or by LF for POSIX shell scripts).
 enum class TLineEnd { CrLf, Lf };

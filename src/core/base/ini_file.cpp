@@ -4,6 +4,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <list>
 
 #include "core/base/convert.h"
@@ -49,6 +50,43 @@ std::string TrailingComment(const std::string& text) {
     return out;
 }
 
+// What the INI parser would drop or misread, mended before it reads, each mend
+// said in French: a NUL byte (the parser would stop there and the next write lose
+// the rest), a section header without "]" (its keys would join another section),
+// a line that is neither a section, a key nor a comment (the parser would drop it;
+// it is kept as a comment instead, so that a write does not lose it).
+std::string MendedText(const std::string& bytes, std::vector<std::string>& warnings) {
+    std::string text = bytes;
+    if (text.find('\0') != std::string::npos) {
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        warnings.push_back("le fichier contient des caractères nuls, lus comme des blancs.");
+    }
+    std::string out;
+    out.reserve(text.size() + 16);
+    size_t number = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const std::string trimmed = Trim(line);
+        if (!trimmed.empty() && trimmed[0] == '[' && trimmed.find(']') == std::string::npos) {
+            warnings.push_back("ligne " + IntToStr(static_cast<long long>(number)) + " : il manque \"]\" à \"" +
+                               trimmed + "\", lue comme l'en-tête de section \"" + trimmed + "]\".");
+            line = trimmed + "]";
+        } else if (!trimmed.empty() && trimmed[0] != '[' && !IsCommentLine(trimmed) &&
+                   trimmed.find('=') == std::string::npos) {
+            warnings.push_back("ligne " + IntToStr(static_cast<long long>(number)) + " : \"" + trimmed +
+                               "\" n'est ni une section ni une clé ; elle est gardée comme commentaire.");
+            line = "; " + trimmed;
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace
 
 TIniFile::TIniFile(const std::string& path) : impl_(std::make_unique<TImpl>()), path_(path) {
@@ -58,7 +96,7 @@ TIniFile::TIniFile(const std::string& path) : impl_(std::make_unique<TImpl>()), 
     impl_->ini.SetSpaces(false);
     if (FileExists(path)) {
         existed_ = true;
-        std::string bytes = ReadFileBytes(path);
+        const std::string bytes = MendedText(ReadFileBytes(path), warnings_);
         if (impl_->ini.LoadData(bytes) < 0)
             throw EPexaro("Le fichier de configuration \"" + path + "\" ne peut pas être lu.");
         impl_->trailingComment = TrailingComment(bytes);

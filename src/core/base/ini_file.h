@@ -20,6 +20,9 @@ public:
 
     const std::string& FileName() const { return path_; }
     bool Existed() const { return existed_; }
+    // What in the file could not be read as it stood, and how it was read (French,
+    // each starting with its line when it has one).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;
@@ -45,6 +48,7 @@ private:
     std::string path_;
     bool existed_ = false;
     bool dirty_ = false;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace pexaro

@@ -218,6 +218,9 @@ void TXMLDocument::WriteTo(const std::string& path) const {
     WriteFileAtomic(path, [this](const TChunkWriter& write) {
         Produce([&write](const std::string& piece) { write(piece.data(), piece.size()); });
     });
+    // A save killed on its way (power cut, crash) left its temporary file beside
+    // the document; the next one that succeeds clears it away.
+    RemoveStaleTemporaries(path);
 }
 
 void TXMLDocument::Save() {

@@ -174,6 +174,20 @@ TSettingsRead ReadSettings(const std::string& iniPath, const TSettingsDefaults& 
     TSettings& s = result.Settings;
     TIniFile ini(iniPath);
     s.FileName = iniPath;
+    for (const std::string& w : ini.Warnings())
+        result.Warnings.push_back("Fichier de configuration \"" + iniPath + "\", " + w);
+    // A value that is no whole number falls back to its default, as the classic
+    // reading does, but the user is told.
+    auto integer = [&ini, &result](const char* section, const char* key, int def) {
+        const std::string text = ini.ReadString(section, key, "");
+        int value = def;
+        if (!text.empty() && !TryStrToInt(text, value)) {
+            result.Warnings.push_back("La valeur \"" + text + "\" de \"" + key + "\" du fichier de configuration "
+                                      "n'est pas un nombre entier : la valeur " + IntToStr(def) + " est utilisée.");
+            value = def;
+        }
+        return value;
+    };
 
     auto dir = [&ini](const char* key, const std::string& def) {
         return IncludeTrailingSlash(ini.ReadString(kRep, key, def));
@@ -187,10 +201,10 @@ TSettingsRead ReadSettings(const std::string& iniPath, const TSettingsDefaults& 
     s.RepADBasic = dir("RepADBasic", d.RepADBasic);
 
     s.SystemType = ini.ReadString(kADBasic, "SystemType", d.SystemType);
-    s.NbProcess = ini.ReadInteger(kADBasic, "NbProcess", d.NbProcess);
-    s.NumProcess = ini.ReadInteger(kADBasic, "NumProcess", d.NumProcess);
-    s.LinkAddress = ini.ReadInteger(kADBasic, "LinkAddress", d.LinkAddress);
-    s.adBasicVersion = ini.ReadInteger(kADBasic, "adBasicVersion", d.adBasicVersion);
+    s.NbProcess = integer(kADBasic, "NbProcess", d.NbProcess);
+    s.NumProcess = integer(kADBasic, "NumProcess", d.NumProcess);
+    s.LinkAddress = integer(kADBasic, "LinkAddress", d.LinkAddress);
+    s.adBasicVersion = integer(kADBasic, "adBasicVersion", d.adBasicVersion);
 
     s.LevelAppli = ini.ReadString(kPexa, "LevelAppli", d.LevelAppli);
     s.LevelRecupGene = ini.ReadString(kPexa, "LevelRecupGene", d.LevelRecupGene);
@@ -198,15 +212,15 @@ TSettingsRead ReadSettings(const std::string& iniPath, const TSettingsDefaults& 
     s.EnregStats = ini.ReadBool(kPexa, "EnregStats", d.EnregStats);
     s.ShowAlphaBlending = ini.ReadBool(kPexa, "ShowAlphaBlending", d.ShowAlphaBlending);
     s.Maximized = ini.ReadBool(kPexa, "Maximized", d.Maximized);
-    s.Top_Position = ini.ReadInteger(kPexa, "Top_Position", d.Top_Position);
-    s.Left_Position = ini.ReadInteger(kPexa, "Left_Position", d.Left_Position);
-    s.width = ini.ReadInteger(kPexa, "width", d.width);
-    s.height = ini.ReadInteger(kPexa, "height", d.height);
+    s.Top_Position = integer(kPexa, "Top_Position", d.Top_Position);
+    s.Left_Position = integer(kPexa, "Left_Position", d.Left_Position);
+    s.width = integer(kPexa, "width", d.width);
+    s.height = integer(kPexa, "height", d.height);
     s.executeFormMaximized = ini.ReadBool(kPexa, "executeFormMaximized", d.executeFormMaximized);
-    s.executeFormTop_Position = ini.ReadInteger(kPexa, "executeFormTop_Position", d.executeFormTop_Position);
-    s.executeFormLeft_Position = ini.ReadInteger(kPexa, "executeFormLeft_Position", d.executeFormLeft_Position);
-    s.executeFormWidth = ini.ReadInteger(kPexa, "executeFormWidth", d.executeFormWidth);
-    s.executeFormHeight = ini.ReadInteger(kPexa, "executeFormHeight", d.executeFormHeight);
+    s.executeFormTop_Position = integer(kPexa, "executeFormTop_Position", d.executeFormTop_Position);
+    s.executeFormLeft_Position = integer(kPexa, "executeFormLeft_Position", d.executeFormLeft_Position);
+    s.executeFormWidth = integer(kPexa, "executeFormWidth", d.executeFormWidth);
+    s.executeFormHeight = integer(kPexa, "executeFormHeight", d.executeFormHeight);
     s.EnReseau = ini.ReadBool(kPexa, "EnReseau", d.EnReseau);
     s.Mode = ini.ReadString(kPexa, "Mode", d.Mode);
     s.IPServeur = ini.ReadString(kPexa, "IPServeur", d.IPServeur);

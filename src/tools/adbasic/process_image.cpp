@@ -7,6 +7,7 @@
 
 #include "core/base/error.h"
 #include "core/base/strings.h"
+#include "tools/adbasic/target.h"
 
 namespace pexaro::adbasic {
 
@@ -382,7 +383,7 @@ TProcessImage ReadProcessImage(const std::string& text) {
             Bad(1, "version " + w[1] + " inconnue (version lue : " + std::to_string(kProcessFormatVersion) + ")");
     }
     size_t i = 1;
-    bool ended = false;
+    bool ended = false, seenSource = false, seenProcess = false;
     for (; i < lines.size() && !ended; ++i) {
         const size_t n = i + 1;
         const auto w = Words(lines[i], n);
@@ -394,6 +395,7 @@ TProcessImage ReadProcessImage(const std::string& text) {
         if (key == "SOURCE") {
             need(2);
             image.Source = w[1];
+            seenSource = true;
         } else if (key == "SYSTEM") {
             need(2);
             image.System = w[1];
@@ -403,6 +405,7 @@ TProcessImage ReadProcessImage(const std::string& text) {
         } else if (key == "PROCESS") {
             need(2);
             image.Process = Int(w[1], n);
+            seenProcess = true;
         } else if (key == "OPTION") {
             need(3);
             image.Options.emplace_back(w[1], w[2]);
@@ -483,6 +486,19 @@ TProcessImage ReadProcessImage(const std::string& text) {
         }
     }
     if (!ended) Bad(lines.size(), "END attendu");
+    // A process is only worth loading when it says what it was compiled for: a
+    // file without these lines (cut, or made by hand) would be written back
+    // unreadable and run on a system it was not made for.
+    if (!seenSource || !seenProcess) Bad(lines.size(), "lignes SOURCE et PROCESS attendues");
+    bool knownSystem = false, fits = false;
+    for (TSystem system : kAllSystems)
+        if (image.System == SystemCode(system)) {
+            knownSystem = true;
+            for (TProcessor processor : {TProcessor::T9, TProcessor::T11})
+                if (image.Processor == ProcessorName(processor)) fits = ProcessorFits(system, processor);
+        }
+    if (!knownSystem) Bad(lines.size(), "système inconnu : \"" + image.System + "\"");
+    if (!fits) Bad(lines.size(), "processeur \"" + image.Processor + "\" inconnu pour le système " + image.System);
     return image;
 }
 

@@ -298,3 +298,27 @@ TEST_F(FilesTest, InsideADirectoryIsDecidedOnResolvedPaths) {
 
 }  // namespace
 }  // namespace pexaro
+
+namespace pexaro {
+namespace {
+
+// What a killed save left beside a document goes at the next one; a temporary
+// file of another name, or one too recent to be abandoned, stays.
+TEST_F(FilesTest, StaleTemporariesOfAFileAreRemoved) {
+    const std::string doc = Path("demo.dcm");
+    WriteFileAtomic(doc, "v1");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {".demo.dcm.Ab12Cd", ".demo.dcm.zz99ZZ", ".autre.dcm.Ab12Cd", ".demo.dcm.court", "demo.dcm.bak"}) {
+        WriteFileAtomic(Path(name), "x");
+        std::filesystem::last_write_time(Path(name), old);
+    }
+    WriteFileAtomic(Path(".demo.dcm.Recent"), "en cours");
+    EXPECT_EQ(RemoveStaleTemporaries(doc), 2);
+    EXPECT_FALSE(FileExists(Path(".demo.dcm.Ab12Cd")));
+    EXPECT_FALSE(FileExists(Path(".demo.dcm.zz99ZZ")));
+    for (const char* kept : {".autre.dcm.Ab12Cd", ".demo.dcm.court", "demo.dcm.bak", ".demo.dcm.Recent", "demo.dcm"})
+        EXPECT_TRUE(FileExists(Path(kept))) << kept;
+}
+
+}  // namespace
+}  // namespace pexaro

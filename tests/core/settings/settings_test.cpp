@@ -262,8 +262,42 @@ TEST_P(ProcessNumberTest, OutsideOneToNineWarnsAndUsesOne) {
 INSTANTIATE_TEST_SUITE_P(Values, ProcessNumberTest,
                          ::testing::Values(TProcessCase{"1", "9", 1, 9, 0}, TProcessCase{"9", "1", 9, 1, 0},
                                            TProcessCase{"0", "5", 1, 5, 1}, TProcessCase{"10", "10", 1, 1, 2},
-                                           TProcessCase{"-3", "2", 1, 2, 1},
-                                           TProcessCase{"deux", "", 1, 1, 0}));
+                                           TProcessCase{"-3", "2", 1, 2, 1}));
+
+// A value that is no whole number, or too large for one, reads as the default,
+// and is said; an absent key is no fault.
+TEST_F(SettingsTest, ValuesThatAreNoWholeNumberAreSaid) {
+    WriteIni("[ADBasic]\nNbProcess=deux\nNumProcess=99999999999\nadBasicVersion=abc\nLinkAddress=\n");
+    TSettingsRead read = Read();
+    EXPECT_EQ(read.Settings.NbProcess, 1);
+    EXPECT_EQ(read.Settings.NumProcess, 1);
+    EXPECT_EQ(read.Settings.adBasicVersion, 4);
+    ASSERT_EQ(read.Warnings.size(), 3u);
+    EXPECT_EQ(read.Warnings[0], "La valeur \"deux\" de \"NbProcess\" du fichier de configuration n'est pas un nombre "
+                                "entier : la valeur 1 est utilisée.");
+    EXPECT_NE(read.Warnings[1].find("\"99999999999\" de \"NumProcess\""), std::string::npos) << read.Warnings[1];
+    EXPECT_NE(read.Warnings[2].find("\"abc\" de \"adBasicVersion\""), std::string::npos) << read.Warnings[2];
+}
+
+// What the parser would drop or misread is mended and said: a NUL byte no longer
+// ends the file, a section header lacking "]" keeps its keys, an unreadable line
+// survives the next write as a comment.
+TEST_F(SettingsTest, AFileTheParserCannotReadAsItStandsIsMendedAndSaid) {
+    WriteIni(std::string("[ADBasic\nSystemType=ADWINGOLD\nn'importe quoi\n[PEXA2]\nwidth=800") + std::string(1, '\0') +
+             "\nheight=600\n");
+    TSettingsRead read = Read();
+    EXPECT_EQ(read.Settings.SystemType, "ADWINGOLD");
+    EXPECT_EQ(read.Settings.height, 600);
+    ASSERT_EQ(read.Warnings.size(), 3u);
+    EXPECT_NE(read.Warnings[0].find("caractères nuls"), std::string::npos) << read.Warnings[0];
+    EXPECT_NE(read.Warnings[1].find("ligne 1 : il manque \"]\" à \"[ADBasic\""), std::string::npos) << read.Warnings[1];
+    EXPECT_NE(read.Warnings[2].find("ligne 3 : \"n'importe quoi\" n'est ni une section ni une clé"), std::string::npos)
+        << read.Warnings[2];
+    WriteSettings(read.Settings);
+    const std::string written = ReadFileBytes(read.Settings.FileName);
+    EXPECT_NE(written.find("[ADBasic]"), std::string::npos);
+    EXPECT_NE(written.find("; n'importe quoi"), std::string::npos) << written;
+}
 
 TEST_F(SettingsTest, WarningNamesTheKeyAndTheValue) {
     WriteIni("[ADBasic]\nNumProcess=12\n");

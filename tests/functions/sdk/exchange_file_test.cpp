@@ -122,7 +122,9 @@ TEST_F(ExchangeFileTest, MissingAttributesReadEmptyAndTheHostStillFindsADuration
 
     e.File = "Seuil";
     WriteExchange(path, e);
-    pugi::xml_node f = Load(path).child("ROOT").child("FONCTION");
+    // The document must outlive the node read from it.
+    const pugi::xml_document written = Load(path);
+    pugi::xml_node f = written.child("ROOT").child("FONCTION");
     EXPECT_STREQ(f.attribute("DUREE").value(), "0");
     EXPECT_STREQ(f.attribute("FICHIER").value(), "Seuil");
     // What the host never wrote is not invented.

@@ -101,6 +101,11 @@ TEST_F(ProcessImageTest, ReaderRefusesDamagedFiles) {
         std::string Message;
     };
     const std::string code = good.substr(good.find("CODE "));
+    // The file with one header line given another value.
+    auto with = [&good](const std::string& key, const std::string& value) {
+        const size_t at = good.find("\n" + key + " ") + 1;
+        return good.substr(0, at) + key + " " + value + good.substr(good.find('\n', at));
+    };
     const TCase cases[] = {
         {"", "Fichier de process incorrect, ligne 1 : fichier vide"},
         {"PEXARO-ADBASIC 1\n", "Fichier de process incorrect, ligne 1 : en-tête PEXARO-ADBASIC-PROCESS attendu"},
@@ -114,6 +119,10 @@ TEST_F(ProcessImageTest, ReaderRefusesDamagedFiles) {
         {"PEXARO-ADBASIC-PROCESS 1\nSECTION MAIN 0\nEND\n", "ligne 2 : section inconnue : MAIN"},
         {"PEXARO-ADBASIC-PROCESS 1\nPROCESS un\nEND\n", "ligne 2 : nombre attendu au lieu de un"},
         {"PEXARO-ADBASIC-PROCESS 1\nVERSION 3\nEND\n", "ligne 2 : mot clé inconnu : VERSION"},
+        // What it was compiled for must be said, and be a system and processor that exist.
+        {"PEXARO-ADBASIC-PROCESS 1\nEND\n", "lignes SOURCE et PROCESS attendues"},
+        {with("SYSTEM", "PR4444O"), "système inconnu : \"PR4444O\""},
+        {with("SYSTEM", "GOLD"), "processeur \"T11\" inconnu pour le système GOLD"},
     };
     for (const TCase& c : cases) {
         try {
