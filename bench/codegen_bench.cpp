@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/base/convert.h"
+#include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/codegen/adbasic_generator.h"
 #include "core/codegen/expansion.h"
@@ -76,7 +77,9 @@ std::string Channels(int channels) {
     for (int i = 1; i <= channels; ++i)
         xml += "<SNUM TAILLETAMPON=\"1000\" NOM=\"" + N("SN", i) + "\" NUMERO=\"" + IntToStr((i - 1) % 32 + 1) + "\"/>";
     for (int i = 1; i <= channels; ++i) {
-        const bool pure = i % 2 == 1;
+        // Parameters are numbered within the process's table: beyond its size,
+        // the channels are internal channels of their own.
+        const bool pure = i % 2 == 1 || i > kMaxParameterNumber;
         xml += "<CANINT TAILLETAMPON=\"1000\" NOM=\"" + N("CI", i) + "\" GENRE=\"" + (pure ? "PUR" : "PARAMETRE") +
                "\" FENUMPAR=\"" + (pure ? std::string("100") : IntToStr(i)) + "\" TAILLE=\"" +
                (i % 4 == 1 ? "4" : "1") + "\" FORMAT=\"Flottant\" VALEUR=\"0\" PROPAG=\"0\"/>";
@@ -206,10 +209,16 @@ void Prepare(int family, int scale, const std::string& templates) {
     ExpandAll(c.Document->Root(), c.Document->Root().BuildChannelInfo(2, 2),
               TExpansionContext{templates, c.Settings.SystemType});
     const std::vector<int> first = family == 0 ? std::vector<int>{0} : c.TrialTypes;
-    for (const std::string& path : GenerateTrialTypes(c.Document->Root(), first, c.Settings, nullptr)) {
+    std::string errors;
+    const TMessageSink sink = [&errors](const TMessage& m) {
+        if (m.Style == TMessageStyle::Error) errors += m.Text + "\n";
+    };
+    for (const std::string& path : GenerateTrialTypes(c.Document->Root(), first, c.Settings, sink)) {
         c.Files.emplace_back(path, ReadFileBytes(path));
         c.Bytes += c.Files.back().second.size();
     }
+    // A document that does not generate would measure nothing.
+    if (c.Files.size() != first.size()) throw EPexaro(errors);
 }
 
 // The templates of the shipped functions, gathered as an installation has them.

@@ -73,6 +73,7 @@ struct TGenerationRun {
     TAnalogInputs Inputs;
     TExpansionContext Expansion;
     TTemplateCache Templates;
+    TCheckedCode Checked;  // of the trial type being generated
 };
 
 }  // namespace
@@ -100,7 +101,8 @@ std::vector<std::string> BuildProgram(TProgramLists& l, TXMLROOTType root, int t
     TXMLSTType st = root.ST().Items(trialType);
     if (!run.Sampling.empty())
         throw EPexaro(Join(run.Sampling, "\n") + "\nLe programme de cette séquence type n'est pas généré.");
-    if (!settings.TemplateDir.empty()) RefreshTrialTypeCode(st, run.Info, run.Expansion, run.Templates, run.Inputs);
+    const bool refresh = !settings.TemplateDir.empty();
+    if (refresh) RefreshTrialTypeCode(st, run.Info, run.Expansion, run.Templates, run.Inputs, run.Checked);
     const TInfoCanaux& info = run.Info;
     const std::string& system = settings.SystemType;
     const std::string n = IntToStr(settings.NumProcess);
@@ -148,15 +150,9 @@ std::vector<std::string> BuildProgram(TProgramLists& l, TXMLROOTType root, int t
         l.Declare("");
     }
 
-    EmitChannelCode(l, root, info, TChannelCodeContext{system, settings.AppDir + "Fonctions/Inf/"});
+    EmitChannelCode(l, root, info, run.Inputs, TChannelCodeContext{system, settings.AppDir + "Fonctions/Inf/"});
 
-    int k = 0;
-    for (TXMLBLOCType block : st.BLOC()) {
-        Message(messages, "   Traitement du bloc : " + IntToStr(k++), TMessageStyle::Detail);
-        WalkBlock(l, block, 0, TWalkContext{run.Inputs, messages});
-        l.ClearOrigin();
-        l.Event.push_back("");
-    }
+    WalkTrialType(l, st, TWalkContext{run.Inputs, messages, refresh ? &run.Checked : nullptr});
 
     l.Finish.prepend({"INC(index)", "", "FINISH :"});
     l.Declare("DIM TERMINER_SEQUENCE_TYPE AS LONG");
@@ -175,11 +171,11 @@ std::string WriteProgram(TXMLROOTType root, int trialType, const TGenerationSett
     } catch (const EPexaro& e) {
         throw EPexaro(std::string(e.what()) + " Le programme de cette séquence type n'est pas généré.");
     }
-    TProgramLists l;
+    TProgramLists l(false);
     const std::vector<std::string> header = BuildProgram(l, root, trialType, settings, messages, run);
     ForceDirectories(settings.BinSources());
     const std::string path = settings.BinSources() + root.ST().Items(trialType).NOM() + ".BAS";
-    WriteFileAtomic(path, Utf8ToCp1252(l.JoinedText(header)));
+    WriteFileAtomic(path, [&](const TChunkWriter& write) { l.Write(header, write); });
     Message(messages, "");
     return path;
 }
@@ -189,7 +185,7 @@ std::string WriteProgram(TXMLROOTType root, int trialType, const TGenerationSett
 std::vector<std::string> GenerateProgramLines(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
                                               const TMessageSink& messages, std::vector<TLineOrigin>* origins) {
     TGenerationRun run(root, settings);
-    TProgramLists l;
+    TProgramLists l(origins != nullptr);
     const std::vector<std::string> header = BuildProgram(l, root, trialType, settings, messages, run);
     return l.JoinedLines(header, origins);
 }

@@ -1,8 +1,7 @@
 #include "core/codegen/channel_code.h"
 
-#include <unordered_map>
-
 #include "core/base/convert.h"
+#include "core/codegen/special_code.h"
 
 namespace pexaro {
 
@@ -55,43 +54,19 @@ const TSystemFiles* FilesOf(const std::string& system) {
 
 void AddLibrary(TProgramLists& lists, const TKindFiles& files, const TChannelCodeContext& context) {
     if (files.include) lists.AddInclude(files.include);
-    lists.Library.push_back("#INCLUDE " + context.LibraryDir + files.library);
+    lists.Library.Add("#INCLUDE ", context.LibraryDir, files.library);
     lists.Library.push_back("");
 }
 
-struct TRowInfo {
-    std::string s;  // step (divisor)
-    std::string type;
-};
-
-// The channel table's rows by name, the first row of a name winning as in
-// TInfoCanaux::IndexOfName: one scan of the table instead of one per channel, which
-// made the channel code grow with the square of the channel count.
-class TRowIndex {
-public:
-    explicit TRowIndex(const TInfoCanaux& info) : info_(info) {
-        rows_.reserve(info.Name.size());
-        for (size_t i = 0; i < info.Name.size(); ++i) rows_.emplace(info.Name[i], static_cast<int>(i));
-    }
-    const TInfoCanaux& Info() const { return info_; }
-    int Find(const std::string& name) const {
-        const auto it = rows_.find(name);
-        return it == rows_.end() ? -1 : it->second;
-    }
-
-private:
-    const TInfoCanaux& info_;
-    std::unordered_map<std::string, int> rows_;
-};
-
-TRowInfo Row(const TRowIndex& rows, const std::string& name) {
-    const int i = rows.Find(name);
-    if (i < 0) return {"1", "float"};
-    return {rows.Info().Divisor[static_cast<size_t>(i)], rows.Info().ValueType[static_cast<size_t>(i)]};
+// The step (divisor) of a channel; 1 for a name with no row.
+const std::string& Step(const TInfoCanaux& info, const std::string& name) {
+    static const std::string one = "1";
+    const int i = info.IndexOfName(name);
+    return i < 0 ? one : info.Divisor[static_cast<size_t>(i)];
 }
 
-void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
-                  const TChannelCodeContext& context) {
+void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TAnalogInputs& inputs,
+                  const TSystemFiles* files, const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->ean, context);
     l.Declare("REM ******** Dynamique Entrees analogiques");
     const std::string amplitude = root.CTRLEAN().AMPLITUDE();
@@ -110,28 +85,28 @@ void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, co
     if (system == "ADWINPRO" || system == "ADWINPRO II" || system == "ADWINPRO II Old Cards")
         l.LowInit.push_back(root.CTRLEAN().SEDIFF() == "SE" ? "SE_DIFF(1,0) '******** Mode entrées analogiques"
                                                            : "SE_DIFF(1,1)'******** Mode entrées analogiques");
-    for (TXMLEANType c : root.EAN()) {
-        const std::string x = c.NOM();
-        const std::string s = Row(rows, x).s;
-        l.Declare("REM ******** Entree analogique : " + x);
-        l.Declare("DIM " + x + " AS FLOAT");
-        l.Declare("DIM Acquisition_" + x + " AS LONG");
-        l.Declare("DIM Nouveau_" + x + " AS LONG");
+    for (size_t i = 0; i < inputs.Count(); ++i) {
+        const std::string x = inputs.Channel(i).NOM();
+        const std::string& s = Step(info, x);
+        l.Declare("REM ******** Entree analogique : ", x);
+        l.Declare("DIM ", x, " AS FLOAT");
+        l.Declare("DIM Acquisition_", x, " AS LONG");
+        l.Declare("DIM Nouveau_", x, " AS LONG");
         l.Declare("");
-        l.LowInit.push_back("Acquisition_" + x + " = 0 '******** init acquisition " + x);
-        for (const std::string& line :
-             {std::string(), "Nouveau_" + x + " = 0", "IF (INDEX = Acquisition_" + x + ") THEN",
-              "   " + x + " = Call_AnIn(" + IntToStr(c.NUMERO()) + "," + IntToStr(c.GAIN()) + "," + FloatToStr(c.AMIN()) +
-                  "," + FloatToStr(c.AMAX()) + "," + FloatToStr(c.UMIN()) + "," + FloatToStr(c.UMAX()) + ")",
-              "   Acquisition_" + x + " = Acquisition_" + x + " + " + s, "   Nouveau_" + x + " = 1",
-              std::string("ENDIF")})
-            l.Event.push_back(line);
+        l.LowInit.Add("Acquisition_", x, " = 0 '******** init acquisition ", x);
+        l.Event.Add("");
+        l.Event.Add("Nouveau_", x, " = 0");
+        l.Event.Add("IF (INDEX = Acquisition_", x, ") THEN");
+        l.Event.Add("   ", x, " = ", inputs.CallAt(i));
+        l.Event.Add("   Acquisition_", x, " = Acquisition_", x, " + ", s);
+        l.Event.Add("   Nouveau_", x, " = 1");
+        l.Event.Add("ENDIF");
     }
     l.Event.push_back("");
     l.LowInit.push_back("");
 }
 
-void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
+void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
                    const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->san, context);
     l.Declare("'******** Dynamique Sorties analogiques");
@@ -140,16 +115,17 @@ void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, c
     l.Declare("");
     for (TXMLSANType c : root.SAN()) {
         const std::string x = c.NOM();
-        const std::string s = Row(rows, x).s;
-        l.Declare("REM ******** Sortie analogique : " + x);
-        l.Declare("DIM " + x + " AS FLOAT");
-        l.Declare("DIM Generation_" + x + " AS LONG");
+        const std::string& s = Step(info, x);
+        l.Declare("REM ******** Sortie analogique : ", x);
+        l.Declare("DIM ", x, " AS FLOAT");
+        l.Declare("DIM Generation_", x, " AS LONG");
         l.Declare("");
-        l.LowInit.push_back("Generation_" + x + " = 0 '******** init generation " + x);
-        for (const std::string& line :
-             {"IF (INDEX = Generation_" + x + ") THEN", "    Call_AnOut(" + IntToStr(c.NUMERO()) + "," + x + ")",
-              "    Generation_" + x + " = Generation_" + x + " + " + s, std::string("ENDIF"), std::string()})
-            l.Output.push_back(line);
+        l.LowInit.Add("Generation_", x, " = 0 '******** init generation ", x);
+        l.Output.Add("IF (INDEX = Generation_", x, ") THEN");
+        l.Output.Add("    Call_AnOut(", IntToStr(c.NUMERO()), ",", x, ")");
+        l.Output.Add("    Generation_", x, " = Generation_", x, " + ", s);
+        l.Output.Add("ENDIF");
+        l.Output.Add("");
     }
     l.LowInit.push_back("");
 }
@@ -168,17 +144,17 @@ void DigitalConfiguration(TProgramLists& l, TXMLROOTType root, const TChannelCod
     }
     l.LowInit.push_back("REM ******** Configuration Entrees/Sorties numeriques");
     if (system == "ADWINPRO" || system == "ADWINPRO II Old Cards") {
-        l.LowInit.push_back("DIGPROG1(1," + IntToStr(m1) + ")");
-        l.LowInit.push_back("DIGPROG2(1," + IntToStr(m2) + ")");
+        l.LowInit.Add("DIGPROG1(1,", IntToStr(m1), ")");
+        l.LowInit.Add("DIGPROG2(1,", IntToStr(m2), ")");
     } else if (system == "ADWINGOLD" || system == "ADWINGOLD II") {
         l.LowInit.push_back("CONF_DIO(1100b)");
     } else if (system == "ADWINPRO II") {
-        l.LowInit.push_back("P2_DIGPROG(1," + IntToStr(m) + ")");
+        l.LowInit.Add("P2_DIGPROG(1,", IntToStr(m), ")");
     }
     l.LowInit.push_back("");
 }
 
-void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
+void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
                    const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->enumIn, context);
     l.LowInit.push_back("Acquisition_ENUM = 0 '******** init acquisition ENUM");
@@ -188,18 +164,18 @@ void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, c
     std::string s = "1";
     for (TXMLENUMType c : root.ENUM()) {
         const std::string x = c.NOM();
-        s = Row(rows, x).s;
-        l.Declare("DIM " + x + " AS LONG");
-        l.Event.push_back("   " + x + " = Call_DigIn(" + IntToStr(c.NUMERO()) + ")");
+        s = Step(info, x);
+        l.Declare("DIM ", x, " AS LONG");
+        l.Event.Add("   ", x, " = Call_DigIn(", IntToStr(c.NUMERO()), ")");
     }
     l.Declare("");
-    l.Event.push_back("   Acquisition_ENUM = Acquisition_ENUM + " + s);
+    l.Event.Add("   Acquisition_ENUM = Acquisition_ENUM + ", s);
     l.Event.push_back("ENDIF");
     l.Event.push_back("");
     l.LowInit.push_back("");
 }
 
-void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, const TSystemFiles* files,
+void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
                     const TChannelCodeContext& context) {
     if (files) AddLibrary(l, files->snum, context);
     l.LowInit.push_back("Generation_SNUM = 0 '******** init generation SNUM");
@@ -209,48 +185,48 @@ void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows, 
     std::string s = "1";
     for (TXMLSNUMType c : root.SNUM()) {
         const std::string x = c.NOM();
-        s = Row(rows, x).s;
-        l.Declare("DIM " + x + " AS LONG");
-        l.Output.push_back("   Call_DigOut(" + IntToStr(c.NUMERO()) + "," + x + ")");
+        s = Step(info, x);
+        l.Declare("DIM ", x, " AS LONG");
+        l.Output.Add("   Call_DigOut(", IntToStr(c.NUMERO()), ",", x, ")");
     }
     l.Declare("");
-    l.Output.push_back("   Generation_SNUM = Generation_SNUM + " + s);
+    l.Output.Add("   Generation_SNUM = Generation_SNUM + ", s);
     l.Output.push_back("ENDIF");
     l.Output.push_back("");
     l.LowInit.push_back("");
 }
 
-void InternalChannels(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows) {
-    const TInfoCanaux& info = rows.Info();
+void InternalChannels(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info) {
     for (TXMLCANINTType c : root.CANINT()) {
         const std::string x = c.NOM();
-        const int i = rows.Find(x);
+        const int i = info.IndexOfName(x);
         const auto r = static_cast<size_t>(i < 0 ? 0 : i);
         const bool pure = i >= 0 && info.InternalKind[r] == "PUR";
         if (pure) {
             const int t = c.TAILLE();
-            const std::string type = c.FORMAT() == "Flottant" ? "FLOAT" : "LONG";
+            const char* type = c.FORMAT() == "Flottant" ? "FLOAT" : "LONG";
             if (t == 1) {
-                l.Declare("REM ******** Canal interne (scalaire) : " + x);
-                l.Declare("DIM " + x + " AS " + type);
+                l.Declare("REM ******** Canal interne (scalaire) : ", x);
+                l.Declare("DIM ", x, " AS ", type);
             } else {
-                l.Declare("REM ******** Canal interne (tableau) : " + x);
-                l.Declare("DIM " + x + "[" + IntToStr(t) + "] AS " + type);
+                l.Declare("REM ******** Canal interne (tableau) : ", x);
+                l.Declare("DIM ", x, "[", IntToStr(t), "] AS ", type);
             }
-            l.Declare("DIM Acquisition_" + x + " AS LONG");
-            l.Declare("DIM Nouveau_" + x + " AS LONG");
-            l.LowInit.push_back("Acquisition_" + x + " = 0 '******** init acquisition " + x);
-            for (const std::string& line :
-                 {std::string(), "Nouveau_" + x + " = 0", "IF (INDEX = Acquisition_" + x + ") THEN",
-                  "   Acquisition_" + x + " = Acquisition_" + x + " + " + info.Divisor[r], "   Nouveau_" + x + " = 1",
-                  std::string("ENDIF")})
-                l.Event.push_back(line);
+            l.Declare("DIM Acquisition_", x, " AS LONG");
+            l.Declare("DIM Nouveau_", x, " AS LONG");
+            l.LowInit.Add("Acquisition_", x, " = 0 '******** init acquisition ", x);
+            l.Event.Add("");
+            l.Event.Add("Nouveau_", x, " = 0");
+            l.Event.Add("IF (INDEX = Acquisition_", x, ") THEN");
+            l.Event.Add("   Acquisition_", x, " = Acquisition_", x, " + ", info.Divisor[r]);
+            l.Event.Add("   Nouveau_", x, " = 1");
+            l.Event.Add("ENDIF");
         } else {
             const std::string p = FloatToStr(c.FENUMPAR());
-            l.Declare("REM ******** Paramètre : " + x);
-            l.Declare("DIM " + x + (i >= 0 && info.ValueType[r] == "float" ? " AS FLOAT" : " AS LONG"));
-            l.LowInit.push_back(x + " = TAB_PARAM[" + p + "] '******** init param " + x);
-            l.Finish.push_back("TAB_PARAM[" + p + "] = " + x + "'******** maj param " + x);
+            l.Declare("REM ******** Paramètre : ", x);
+            l.Declare("DIM ", x, i >= 0 && info.ValueType[r] == "float" ? " AS FLOAT" : " AS LONG");
+            l.LowInit.Add(x, " = TAB_PARAM[", p, "] '******** init param ", x);
+            l.Finish.Add("TAB_PARAM[", p, "] = ", x, "'******** maj param ", x);
         }
     }
     l.Declare("");
@@ -260,16 +236,15 @@ void InternalChannels(TProgramLists& l, TXMLROOTType root, const TRowIndex& rows
 
 }  // namespace
 
-void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info,
+void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info, const TAnalogInputs& inputs,
                      const TChannelCodeContext& context) {
     const TSystemFiles* files = FilesOf(context.SystemType);
-    const TRowIndex rows(info);
-    if (!root.EAN().Empty()) AnalogInputs(lists, root, rows, files, context);
-    if (!root.SAN().Empty()) AnalogOutputs(lists, root, rows, files, context);
+    if (!root.EAN().Empty()) AnalogInputs(lists, root, info, inputs, files, context);
+    if (!root.SAN().Empty()) AnalogOutputs(lists, root, info, files, context);
     if (!root.ENUM().Empty() || !root.SNUM().Empty()) DigitalConfiguration(lists, root, context);
-    if (!root.ENUM().Empty()) DigitalInputs(lists, root, rows, files, context);
-    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, rows, files, context);
-    if (!root.CANINT().Empty()) InternalChannels(lists, root, rows);
+    if (!root.ENUM().Empty()) DigitalInputs(lists, root, info, files, context);
+    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, info, files, context);
+    if (!root.CANINT().Empty()) InternalChannels(lists, root, info);
 }
 
 }  // namespace pexaro

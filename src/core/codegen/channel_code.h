@@ -7,6 +7,8 @@
 
 namespace pexaro {
 
+class TAnalogInputs;
+
 // What the channel code depends on besides the document.
 struct TChannelCodeContext {
     std::string SystemType;
@@ -16,7 +18,8 @@ struct TChannelCodeContext {
 // The acquisition, generation, configuration and parameter code of every channel
 // kind, in the order analog inputs, analog outputs, digital configuration, digital
 // inputs, digital outputs, internal channels.
-void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info,
+// The analog inputs' reading calls are those of `inputs`.
+void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info, const TAnalogInputs& inputs,
                      const TChannelCodeContext& context);
 
 }  // namespace pexaro

@@ -16,12 +16,6 @@ namespace {
 
 const char* const kLeftovers[] = {"XX_ENTREE", "XX_SORTIE", "XX_PARAM", "XX_NUMENTREE", "XX_NUMSORTIE", "XX_NUMFCT"};
 
-std::vector<std::string> Names(TXMLBindingTypeList list) {
-    std::vector<std::string> names;
-    for (TXMLBindingType b : list) names.push_back(b.NOM());
-    return names;
-}
-
 const std::string& ChannelNumber(const std::string& name, const TInfoCanaux& info, int language) {
     static const std::string none = "0";
     const int row = info.IndexOfName(name);
@@ -32,15 +26,28 @@ const std::string& ChannelNumber(const std::string& name, const TInfoCanaux& inf
 }
 
 // What replaces the marks for one instance, computed once for all its lines.
+// Kept from instance to instance, so that its texts reuse their buffers.
 struct TBindings {
     std::vector<std::string> in, out, params;
     int functionNumber = 0;
     std::string number;  // the function number as text
 };
 
-TBindings BindingsOf(const TXMLFONCTIONType& instance, int functionNumber) {
-    return TBindings{Names(instance.ENTREE()), Names(instance.SORTIE()), Names(instance.PARAM()), functionNumber,
-                     IntToStr(functionNumber)};
+void NamesOf(pugi::xml_node instance, const char* tag, std::vector<std::string>& names) {
+    size_t n = 0;
+    for (pugi::xml_node b = instance.child(tag); b; b = b.next_sibling(tag)) {
+        if (n == names.size()) names.emplace_back();
+        names[n++] = AttributeText(b, "NOM");
+    }
+    names.resize(n);
+}
+
+void BindingsOf(const TXMLFONCTIONType& instance, int functionNumber, TBindings& b) {
+    NamesOf(instance.Node(), "ENTREE", b.in);
+    NamesOf(instance.Node(), "SORTIE", b.out);
+    NamesOf(instance.Node(), "PARAM", b.params);
+    b.functionNumber = functionNumber;
+    b.number = IntToStr(functionNumber);
 }
 
 // The value of a mark, or null when the instance cannot give it: the line is then
@@ -89,120 +96,179 @@ bool ExpandCompiled(const TTemplateLine& line, const TBindings& b, const TInfoCa
     return true;
 }
 
-// Every template line of one language expanded for the instance, in section
-// order, into `expanded`; `line(section)` sees each line that is kept and returns
-// false to stop. "InitCanal" gives one line per output of each section: none
-// without outputs (a line for no output would write nothing but an unused routine).
-template <class TLineHandler>
-void ForEachTemplateLine(const TXMLFONCTIONType& instance, const TBindings& bindings, const TInfoCanaux& info,
-                         const TExpansionContext& context, TTemplateCache& templates, int language,
-                         std::string& expanded, TLineHandler&& line) {
-    const std::string name = instance.FICHIER();
-    const bool perOutput = name == "InitCanal";
-    const TCodeTemplates& t = templates.Get(context.TemplateDir + name + (language == 0 ? ".inf" : ".pnf"));
-    for (size_t s = 0; s < 8; ++s) {
-        const std::vector<TTemplateLine>& lines = t.Compiled[s];
-        const size_t count = perOutput ? std::min(lines.size(), bindings.out.size()) : lines.size();
-        for (size_t k = 0; k < count; ++k)
-            if (ExpandCompiled(lines[k], bindings, info, language, expanded) && !expanded.empty() && !line(s))
-                return;
-    }
-}
-
 }  // namespace
 
-std::vector<std::string>& TExpandedCode::Lines(int language, const char* section) {
-    for (size_t i = 0; i < 8; ++i)
-        if (std::strcmp(kCodeSections[i], section) == 0) return Sections[static_cast<size_t>(language)][i];
-    throw EPexaro(std::string("Section de code inconnue : ") + section);
+void TExpandedCode::Clear() {
+    for (auto& language : sections_)
+        for (TText& t : language) {
+            t.Text.Clear();
+            t.Ends.clear();
+        }
+}
+
+std::string_view TExpandedCode::Line(int language, int section, size_t k) const {
+    const TText& t = sections_[static_cast<size_t>(language)][static_cast<size_t>(section)];
+    const size_t start = k == 0 ? 0 : t.Ends[k - 1];
+    return t.Text.View().substr(start, t.Ends[k] - start);
+}
+
+const char* StoredLineText(pugi::xml_node line) {
+    const pugi::xml_attribute first = line.first_attribute();
+    const char* name = first.name();
+    if (name[0] == 'T' && name[1] == 'E' && name[2] == 'X' && name[3] == 'T' && name[4] == '\0') return first.value();
+    const pugi::xml_attribute text = line.attribute("TEXT");
+    return text ? text.value() : nullptr;
 }
 
 std::string ExpandLine(const std::string& line, const TXMLFONCTIONType& instance, int functionNumber,
                        const TInfoCanaux& info, int language) {
+    TBindings bindings;
+    BindingsOf(instance, functionNumber, bindings);
     std::string out;
-    if (!ExpandCompiled(CompileTemplateLine(line), BindingsOf(instance, functionNumber), info, language, out))
-        return std::string();
+    if (!ExpandCompiled(CompileTemplateLine(line), bindings, info, language, out)) return std::string();
     return out;
 }
 
 namespace {
 
-// The code of an instance; the Pascal templates are read only when asked for
-// (generation checks the ADbasic code alone).
-TExpandedCode Build(const TXMLFONCTIONType& instance, int functionNumber, const TInfoCanaux& info,
-                    const TExpansionContext& context, TTemplateCache& templates, const TAnalogInputs* inputs,
-                    bool withPascal) {
-    TExpandedCode code;
-    if (instance.GENRE() == "S") {
-        AddStimulusCode(code, instance, functionNumber, info);
-        return code;
-    }
-    const std::string name = instance.FICHIER();
-    const TBindings bindings = BindingsOf(instance, functionNumber);
-    std::string expanded;
-    for (int language = 0; language < (withPascal ? 2 : 1); ++language)
-        ForEachTemplateLine(instance, bindings, info, context, templates, language, expanded, [&](size_t s) {
-            code.Sections[static_cast<size_t>(language)][s].push_back(expanded);
-            return true;
-        });
-    if (name == "Transfert") AddTransferCode(code, instance, info);
-    if (name == "Transfert_Ice") AddIceTransferCode(code, instance, info, context);
-    if (name == "AnIn" || name == "AnalogWait") {
-        std::unique_ptr<TAnalogInputs> own;
-        if (inputs == nullptr) {
-            own = std::make_unique<TAnalogInputs>(
+// What the expansion of many instances shares: the run's tables and buffers
+// used again from one instance to the next.
+struct TExpansionRun {
+    TExpansionRun(const TInfoCanaux& info, const TExpansionContext& context, TTemplateCache& templates,
+                  const TAnalogInputs* inputs)
+        : Info(info), Context(context), Templates(templates), Inputs(inputs) {}
+    const TInfoCanaux& Info;
+    const TExpansionContext& Context;
+    TTemplateCache& Templates;
+    const TAnalogInputs* Inputs;  // null until an analog reading needs them
+    std::unique_ptr<TAnalogInputs> OwnInputs;
+    TBindings Bindings;
+    std::string Line, Analog;
+    TExpandedCode Code;
+
+    const TAnalogInputs& InputsOf(const TXMLFONCTIONType& instance) {
+        if (Inputs == nullptr) {
+            OwnInputs = std::make_unique<TAnalogInputs>(
                 TXMLROOTType(instance.Node().root().child("ROOT"), instance.Document()));
-            inputs = own.get();
+            Inputs = OwnInputs.get();
         }
-        size_t line = 0;
-        std::string text;
-        std::vector<std::string>& lines = code.Lines(0, "CODE");
-        if (AnalogInputLine(instance, *inputs, line, text) && line < lines.size()) lines[line] = text;
+        return *Inputs;
     }
-    return code;
+};
+
+// The code of an instance, into run.Code. The Pascal templates are read only when
+// asked for (generation checks the ADbasic code alone). "InitCanal" gives one
+// line per output of each section: none without outputs (a line for no output
+// would write nothing but an unused routine). The analog-input functions read
+// their channel as it is set now, in place of one of their template's lines.
+void Build(const TXMLFONCTIONType& instance, int functionNumber, TExpansionRun& run, bool withPascal) {
+    TExpandedCode& code = run.Code;
+    code.Clear();
+    if (std::strcmp(AttributeText(instance.Node(), "GENRE"), "S") == 0) {
+        AddStimulusCode(code, instance, functionNumber, run.Info);
+        return;
+    }
+    const char* name = AttributeText(instance.Node(), "FICHIER");
+    BindingsOf(instance, functionNumber, run.Bindings);
+    size_t analogLine = 0;
+    const bool analog =
+        ReadsAnAnalogInput(name) && AnalogInputLine(instance, run.InputsOf(instance), analogLine, run.Analog);
+    const bool perOutput = std::strcmp(name, "InitCanal") == 0;
+    for (int language = 0; language < (withPascal ? 2 : 1); ++language) {
+        const TCodeTemplates& t = run.Templates.Function(run.Context.TemplateDir, name, language);
+        for (int s = 0; s < 8; ++s) {
+            const std::vector<TTemplateLine>& lines = t.Compiled[static_cast<size_t>(s)];
+            const size_t count = perOutput ? std::min(lines.size(), run.Bindings.out.size()) : lines.size();
+            for (size_t k = 0; k < count; ++k) {
+                if (!ExpandCompiled(lines[k], run.Bindings, run.Info, language, run.Line) || run.Line.empty())
+                    continue;
+                const bool replaced = analog && language == 0 && s == kSecCode && code.Count(0, s) == analogLine;
+                code.Add(language, s, replaced ? run.Analog : run.Line);
+            }
+        }
+    }
+    if (std::strcmp(name, "Transfert") == 0) AddTransferCode(code, instance, run.Info);
+    if (std::strcmp(name, "Transfert_Ice") == 0) AddIceTransferCode(code, instance, run.Info, run.Context);
 }
 
-// Whether the stored code of one language is these sections, in this order,
-// compared in place rather than copied out of the document.
-bool StoredCodeIs(const TXMLFONCTIONType& instance, int language,
-                  const std::array<std::vector<std::string>, 8>& sections) {
-    const pugi::xml_node stored = (language == 0 ? instance.ADBASIC() : instance.PASCAL()).Node();
-    size_t s = 0, k = 0;
-    for (pugi::xml_node line = stored.first_child(); line; line = line.next_sibling()) {
-        while (s < 8 && k >= sections[s].size()) {
+// Whether the stored code of one language is the built code, section by section
+// in section order, compared in place rather than copied out of the document.
+bool StoredCodeIs(pugi::xml_node stored, const TExpandedCode& code, int language) {
+    int s = 0;
+    size_t k = 0;
+    const auto skipEnded = [&] {
+        while (s < 8 && k >= code.Count(language, s)) {
             ++s;
             k = 0;
         }
-        if (s == 8 || std::strcmp(line.name(), kCodeSections[s]) != 0) return false;
-        if (sections[s][k++] != line.attribute("TEXT").value()) return false;
+    };
+    for (pugi::xml_node line = stored.first_child(); line; line = line.next_sibling()) {
+        skipEnded();
+        if (s == 8 || CodeSectionOf(line.name()) != s) return false;
+        const char* text = StoredLineText(line);
+        if (code.Line(language, s, k++) != (text ? text : "")) return false;
     }
-    while (s < 8 && k >= sections[s].size()) {
-        ++s;
-        k = 0;
-    }
+    skipEnded();
     return s == 8;
 }
-
-}  // namespace
-
-TExpandedCode ExpandedCode(const TXMLFONCTIONType& instance, int functionNumber, const TInfoCanaux& info,
-                           const TExpansionContext& context, TTemplateCache& templates,
-                           const TAnalogInputs* inputs) {
-    return Build(instance, functionNumber, info, context, templates, inputs, true);
-}
-
-namespace {
 
 void StoreCode(TXMLFONCTIONType instance, const TExpandedCode& code) {
     for (int language = 0; language < 2; ++language) {
         TXMLCodeType target = language == 0 ? instance.ADBASIC() : instance.PASCAL();
         target.ClearAll();
-        for (size_t s = 0; s < 8; ++s) {
+        for (int s = 0; s < 8; ++s) {
             TXMLLineTypeList lines(target.Node(), kCodeSections[s], target.Document());
-            for (const std::string& line : code.Sections[static_cast<size_t>(language)][s]) lines.Add().SetTEXT(line);
+            for (size_t k = 0; k < code.Count(language, s); ++k)
+                lines.Add().SetTEXT(std::string(code.Line(language, s, k)));
         }
     }
-    if (instance.FICHIER() == "Transfert") ReduceTransferOptions(instance);
+}
+
+bool IsTransfer(const TXMLFONCTIONType& instance) {
+    return std::strcmp(AttributeText(instance.Node(), "FICHIER"), "Transfert") == 0;
+}
+
+// The function number of a child of a block numbered `blockNumber` (0 for the
+// trial type itself), at `position` among the block's elements (from 1):
+// p0 + 10 p1 + 100 p2 + ..., as FunctionNumber counts it, but carried down the
+// blocks rather than counted again for each instance, which made a large trial
+// type cost the square of its size. Unsigned, so that a deep nesting wraps as
+// FunctionNumber's sum does.
+unsigned ChildNumber(unsigned blockNumber, unsigned position) { return position + 10u * blockNumber; }
+
+// Every instance below a block (or a trial type, number 0) with its function
+// number, in the order of the blocks: a block's instances, then its nested blocks.
+template <class TVisit>
+void ForEachInstance(pugi::xml_node parent, unsigned parentNumber, TXMLDocument* document, TVisit& visit) {
+    for (const char* tag : {"FONCTION", "BLOC"}) {
+        unsigned position = 0;
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            ++position;
+            if (std::strcmp(c.name(), tag) != 0) continue;
+            const unsigned number = ChildNumber(parentNumber, position);
+            if (tag[0] == 'F')
+                visit(TXMLFONCTIONType(c, document), static_cast<int>(number));
+            else
+                ForEachInstance(c, number, document, visit);
+        }
+    }
+}
+
+// Expands instances of a trial type through `expand`, which tells whether it
+// stored a transfer's code. The trial type's options are then reduced once, as
+// they read the whole trial type, and also when a later instance fails.
+template <class TExpand>
+void ExpandTrialType(TXMLSTType trialType, TExpand&& expand) {
+    bool transfers = false;
+    try {
+        auto visit = [&](TXMLFONCTIONType f, int number) { transfers = expand(f, number) || transfers; };
+        ForEachInstance(trialType.Node(), 0, trialType.Document(), visit);
+    } catch (...) {
+        if (transfers) ReduceTransferOptions(trialType);
+        throw;
+    }
+    if (transfers) ReduceTransferOptions(trialType);
 }
 
 // Whether the instance's ADbasic code depends on the channel table or the system,
@@ -212,93 +278,108 @@ void StoreCode(TXMLFONCTIONType instance, const TExpandedCode& code) {
 // their place, and is expanded again whenever those change. A function whose
 // templates are missing keeps its code: the library may lack a function that a
 // document from elsewhere uses.
-bool FollowsTheChannelTable(const TXMLFONCTIONType& instance, const TExpansionContext& context,
-                            TTemplateCache& templates) {
-    if (instance.GENRE() == "S") return true;
-    const std::string name = instance.FICHIER();
-    const TCodeTemplates& t = templates.Get(context.TemplateDir + name + ".inf");
+bool FollowsTheChannelTable(const TXMLFONCTIONType& instance, TExpansionRun& run) {
+    if (std::strcmp(AttributeText(instance.Node(), "GENRE"), "S") == 0) return true;
+    const char* name = AttributeText(instance.Node(), "FICHIER");
+    const TCodeTemplates& t = run.Templates.Function(run.Context.TemplateDir, name, 0);
     if (!t.Found) return false;
-    return t.UsesChannelNumbers || name == "Transfert" || name == "Transfert_Ice" || name == "AnIn" ||
-           name == "AnalogWait";
-}
-
-// Whether an instance's stored ADbasic code is what its templates give now. An
-// ordinary function is compared line by line as it is expanded, without copying
-// anything; one with code of its own (stimulus, transfers, analog reading) is
-// built whole first.
-bool StoredAdbasicIsCurrent(const TXMLFONCTIONType& f, int number, const TInfoCanaux& info,
-                            const TExpansionContext& context, TTemplateCache& templates, const TAnalogInputs& inputs,
-                            std::string& scratch) {
-    const std::string name = f.FICHIER();
-    if (f.GENRE() == "S" || name == "Transfert" || name == "Transfert_Ice" || name == "AnIn" || name == "AnalogWait")
-        return StoredCodeIs(f, 0, Build(f, number, info, context, templates, &inputs, false).Sections[0]);
-    pugi::xml_node stored = f.ADBASIC().Node().first_child();
-    bool same = true;
-    ForEachTemplateLine(f, BindingsOf(f, number), info, context, templates, 0, scratch, [&](size_t s) {
-        same = stored && std::strcmp(stored.name(), kCodeSections[s]) == 0 &&
-               scratch == stored.attribute("TEXT").value();
-        stored = stored.next_sibling();
-        return same;
-    });
-    return same && !stored;
-}
-
-int RefreshBlocks(TXMLBLOCTypeList blocks, const TInfoCanaux& info, const TExpansionContext& context,
-                  TTemplateCache& templates, const TAnalogInputs& inputs, std::string& scratch) {
-    int changed = 0;
-    for (TXMLBLOCType block : blocks) {
-        for (TXMLFONCTIONType f : block.FONCTION()) {
-            if (!FollowsTheChannelTable(f, context, templates)) continue;
-            const int number = FunctionNumber(f);
-            // What a program is made of is the ADbasic code: when it is current,
-            // the Pascal code is left for the simulation, which expands it anyway.
-            if (StoredAdbasicIsCurrent(f, number, info, context, templates, inputs, scratch)) continue;
-            StoreCode(f, Build(f, number, info, context, templates, &inputs, true));
-            ++changed;
-        }
-        changed += RefreshBlocks(block.BLOC(), info, context, templates, inputs, scratch);
-    }
-    return changed;
+    return t.UsesChannelNumbers || std::strcmp(name, "Transfert") == 0 || std::strcmp(name, "Transfert_Ice") == 0 ||
+           ReadsAnAnalogInput(name);
 }
 
 }  // namespace
 
 void Expand(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info, const TExpansionContext& context) {
     TTemplateCache templates;
-    StoreCode(instance, ExpandedCode(instance, functionNumber, info, context, templates));
+    TExpansionRun run(info, context, templates, nullptr);
+    Build(instance, functionNumber, run, true);
+    StoreCode(instance, run.Code);
+    const TXMLSTType trialType = TrialTypeOf(instance);
+    if (IsTransfer(instance) && !trialType.IsNull()) ReduceTransferOptions(trialType);
 }
+
+void TCheckedCode::Clear() {
+    text_.Clear();
+    ends_.clear();
+    instances_.clear();
+    next_ = 0;
+}
+
+void TCheckedCode::Keep(pugi::xml_node instance, const TExpandedCode& code) {
+    TInstance kept{instance, {}};
+    for (int s = 0; s < 8; ++s) {
+        kept.First[static_cast<size_t>(s)] = ends_.size();
+        for (size_t k = 0; k < code.Count(0, s); ++k) {
+            text_.Append(code.Line(0, s, k));
+            ends_.push_back(text_.Size());
+        }
+    }
+    kept.First[8] = ends_.size();
+    instances_.push_back(kept);
+}
+
+const TCheckedCode::TInstance* TCheckedCode::Next(pugi::xml_node instance) {
+    if (next_ == instances_.size() || instances_[next_].Node != instance) return nullptr;
+    return &instances_[next_++];
+}
+
+std::string_view TCheckedCode::Line(const TInstance& instance, int section, size_t k) const {
+    const size_t line = instance.First[static_cast<size_t>(section)] + k;
+    const size_t start = line == 0 ? 0 : ends_[line - 1];
+    return text_.View().substr(start, ends_[line] - start);
+}
+
+namespace {
+
+int Refresh(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context,
+            TTemplateCache& templates, const TAnalogInputs& inputs, TCheckedCode* checked) {
+    TExpansionRun run(info, context, templates, &inputs);
+    int changed = 0;
+    ExpandTrialType(trialType, [&](TXMLFONCTIONType f, int number) {
+        if (!FollowsTheChannelTable(f, run)) return false;
+        // What a program is made of is the ADbasic code: when it is current, the
+        // Pascal code is left for the simulation, which expands it anyway.
+        Build(f, number, run, false);
+        const bool current = StoredCodeIs(f.ADBASIC().Node(), run.Code, 0);
+        if (!current) {
+            Build(f, number, run, true);
+            StoreCode(f, run.Code);
+            ++changed;
+        }
+        if (checked) checked->Keep(f.Node(), run.Code);
+        return !current && IsTransfer(f);
+    });
+    return changed;
+}
+
+}  // namespace
 
 int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context,
                          TTemplateCache& templates, const TAnalogInputs& inputs) {
-    std::string scratch;
-    return RefreshBlocks(trialType.BLOC(), info, context, templates, inputs, scratch);
+    return Refresh(trialType, info, context, templates, inputs, nullptr);
+}
+
+int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context,
+                         TTemplateCache& templates, const TAnalogInputs& inputs, TCheckedCode& checked) {
+    checked.Clear();
+    return Refresh(trialType, info, context, templates, inputs, &checked);
 }
 
 void TTemplateExpander::Expand(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& info) const {
     pexaro::Expand(instance, functionNumber, info, context_);
 }
 
-namespace {
-
-int ExpandBlocks(TXMLBLOCTypeList blocks, const TInfoCanaux& info, const TExpansionContext& context,
-                 TTemplateCache& templates) {
-    int count = 0;
-    for (TXMLBLOCType block : blocks) {
-        for (TXMLFONCTIONType f : block.FONCTION()) {
-            StoreCode(f, ExpandedCode(f, FunctionNumber(f), info, context, templates));
-            ++count;
-        }
-        count += ExpandBlocks(block.BLOC(), info, context, templates);
-    }
-    return count;
-}
-
-}  // namespace
-
 int ExpandAll(TXMLROOTType root, const TInfoCanaux& info, const TExpansionContext& context) {
     TTemplateCache templates;
+    TExpansionRun run(info, context, templates, nullptr);
     int count = 0;
-    for (TXMLSTType st : root.ST()) count += ExpandBlocks(st.BLOC(), info, context, templates);
+    for (TXMLSTType st : root.ST())
+        ExpandTrialType(st, [&](TXMLFONCTIONType f, int number) {
+            Build(f, number, run, true);
+            StoreCode(f, run.Code);
+            ++count;
+            return IsTransfer(f);
+        });
     return count;
 }
 

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/codegen/line_list.h"
+#include "core/functions/templates.h"
 #include "core/model/instance_expander.h"
 #include "core/model/root.h"
 
@@ -11,7 +14,6 @@ namespace pexaro {
 
 class TAnalogInputs;
 class TInfoCanaux;
-class TTemplateCache;
 
 // Everything the expansion of an instance needs besides the instance itself.
 struct TExpansionContext {
@@ -19,24 +21,37 @@ struct TExpansionContext {
     std::string SystemType;   // for the ICE transfer's end-of-record lines
 };
 
-// The code of one instance for both targets: per language (0 ADBASIC, 1 PASCAL),
-// per section in the order of kCodeSections, its lines.
-struct TExpandedCode {
-    std::array<std::array<std::vector<std::string>, 8>, 2> Sections;
+// The code of one instance for both targets: per language (0 ADBASIC, 1 PASCAL)
+// and section (TCodeSection), its lines. Each section is one text, so that the
+// code of thousands of instances is built in the same buffers, without an
+// allocation per line.
+class TExpandedCode {
+public:
+    void Clear();
+    // One line made of the parts.
+    template <class... TParts>
+    void Add(int language, int section, const TParts&... parts) {
+        TText& t = sections_[static_cast<size_t>(language)][static_cast<size_t>(section)];
+        (t.Text.Append(std::string_view(parts)), ...);
+        t.Ends.push_back(t.Text.Size());
+    }
+    size_t Count(int language, int section) const {
+        return sections_[static_cast<size_t>(language)][static_cast<size_t>(section)].Ends.size();
+    }
+    std::string_view Line(int language, int section, size_t k) const;
 
-    std::vector<std::string>& Lines(int language, const char* section);
-    bool operator==(const TExpandedCode& other) const { return Sections == other.Sections; }
-    bool operator!=(const TExpandedCode& other) const { return !(*this == other); }
+private:
+    struct TText {
+        TTextBuffer Text;
+        std::vector<size_t> Ends;
+    };
+    std::array<std::array<TText, 8>, 2> sections_;
 };
 
-// The code the library's templates and the channel table give an instance, for
-// its bindings and its function number. A Stimulus reads no template: its code
-// comes from its outputs. "Transfert" and "Transfert_Ice" add their transfer code;
-// the analog-input functions' reading line follows their channel's settings
-// (looked up in `inputs`, or in the instance's document when none is given).
-TExpandedCode ExpandedCode(const TXMLFONCTIONType& instance, int functionNumber, const TInfoCanaux& info,
-                           const TExpansionContext& context, TTemplateCache& templates,
-                           const TAnalogInputs* inputs = nullptr);
+// The text of a stored code line, looked for first where it is written, as its
+// first attribute; null when the line has none.
+const char* StoredLineText(pugi::xml_node line);
+
 // Rebuilds the stored ADBASIC and PASCAL code of a function instance. "Transfert"
 // also reduces its trial type's recording and display options to the channels
 // that reach the PC.
@@ -48,11 +63,42 @@ void Expand(TXMLFONCTIONType instance, int functionNumber, const TInfoCanaux& in
 // slot, a channel or FEG changed since). The others follow their bindings and
 // places, expanded again at every change of those. An instance whose templates
 // are missing keeps its code: the library may lack a function that a document
-// from elsewhere uses. The document changes only when code does. Returns how many
-// instances changed.
+// from elsewhere uses. The document changes only when code does; when a
+// transfer's code changed, the trial type's recording and display options are
+// reduced once to the channels that reach the PC. Returns how many instances
+// changed.
 // The templates and analog inputs are those of the whole generation.
 int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context,
                          TTemplateCache& templates, const TAnalogInputs& inputs);
+
+// The ADbasic code of the instances a refresh checked, kept in the order a walk
+// through the trial type meets them: the walk takes it from here rather than
+// read it again from the document, which now stores the same.
+class TCheckedCode {
+public:
+    struct TInstance {
+        pugi::xml_node Node;
+        std::array<size_t, 9> First;  // per section, its first line among all kept lines
+    };
+    void Clear();
+    void Keep(pugi::xml_node instance, const TExpandedCode& code);
+    // The code kept for `instance` when it is the next one kept, else null.
+    const TInstance* Next(pugi::xml_node instance);
+    size_t Count(const TInstance& instance, int section) const {
+        return instance.First[static_cast<size_t>(section) + 1] - instance.First[static_cast<size_t>(section)];
+    }
+    std::string_view Line(const TInstance& instance, int section, size_t k) const;
+
+private:
+    TTextBuffer text_;
+    std::vector<size_t> ends_;  // of every kept line in text_
+    std::vector<TInstance> instances_;
+    size_t next_ = 0;
+};
+
+// The same, keeping in `checked` the ADbasic code of every instance it checked.
+int RefreshTrialTypeCode(TXMLSTType trialType, const TInfoCanaux& info, const TExpansionContext& context,
+                         TTemplateCache& templates, const TAnalogInputs& inputs, TCheckedCode& checked);
 
 // One template line for an instance: its placeholders replaced, "%" removed; empty
 // when a placeholder is left (the line is then dropped). language 0 numbers channels

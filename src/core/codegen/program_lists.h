@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "core/base/files.h"
+#include "core/codegen/declared_lines.h"
+#include "core/codegen/line_list.h"
 
 namespace pexaro {
 
@@ -18,46 +20,11 @@ struct TLineOrigin {
     pugi::xml_node Function;
 };
 
-// One region of a generated program. Its lines are kept as the text they become,
-// each ended by CR LF, so that a line costs a copy of its bytes and no allocation
-// of its own; each line also keeps the origin that was current when it was added,
-// so that a compiler error can be traced to its block.
-class TLineList {
-public:
-    explicit TLineList(const int32_t& origin) : origin_(origin) {}
-    TLineList(const TLineList&) = delete;
-    TLineList& operator=(const TLineList&) = delete;
-
-    // One line made of the parts, joined without building it first.
-    template <class... TParts>
-    void Add(const TParts&... parts) {
-        (text_.append(std::string_view(parts)), ...);
-        text_ += "\r\n";
-        origins_.push_back(origin_);
-    }
-    void push_back(std::string_view line) { Add(line); }
-    template <class TIterator>
-    void append(TIterator first, TIterator last) {
-        for (; first != last; ++first) Add(*first);
-    }
-    // At the front, in the order given.
-    void prepend(std::initializer_list<std::string_view> lines);
-
-    size_t size() const { return origins_.size(); }
-    bool empty() const { return origins_.empty(); }
-    std::vector<std::string> Lines() const;
-
-private:
-    friend class TProgramLists;
-    const int32_t& origin_;
-    std::string text_;
-    std::vector<int32_t> origins_;
-};
-
 // The nine regions of a generated ADbasic program, joined in this order at the end.
 class TProgramLists {
 public:
-    TProgramLists();
+    // With `keepOrigins`, every line keeps its origin for JoinedLines.
+    explicit TProgramLists(bool keepOrigins = true) : keptOrigin_(keepOrigins ? &origin_ : nullptr) {}
     TProgramLists(const TProgramLists&) = delete;
     TProgramLists& operator=(const TProgramLists&) = delete;
 
@@ -66,12 +33,11 @@ public:
     // The declaration list keeps its order; its look-ups ignore case.
     template <class... TParts>
     void Declare(const TParts&... parts) {
-        std::string line;
-        (line.append(std::string_view(parts)), ...);
-        declarations_.Add(line);
-        declared_.insert(std::move(line));
+        const size_t start = declarations_.Text().size();
+        declarations_.Add(parts...);
+        declared_.Note(declarations_.Text(), start, declarations_.Text().size() - 2 - start);
     }
-    bool HasDeclaration(const std::string& line) const { return declared_.count(line) > 0; }
+    bool HasDeclaration(std::string_view line) const { return declared_.Contains(declarations_.Text(), line); }
 
     const std::vector<std::string>& Includes() const { return includes_; }
     std::vector<std::string> Declarations() const { return declarations_.Lines(); }
@@ -81,38 +47,37 @@ public:
     void ClearOrigin() { origin_ = -1; }
 
 private:
-    // Declared before the lists, which keep a reference to it.
+    // Declared before the lists, which keep a pointer to it.
     int32_t origin_ = -1;
+    const int32_t* keptOrigin_;
 
 public:
-    TLineList Imports{origin_};
-    TLineList Subroutines{origin_};
-    TLineList Library{origin_};
-    TLineList LowInit{origin_};
-    TLineList Event{origin_};
-    TLineList Output{origin_};
-    TLineList Finish{origin_};
+    TLineList Imports{keptOrigin_, 0};
+    TLineList Subroutines{keptOrigin_, 1};
+    TLineList Library{keptOrigin_, 2};
+    TLineList LowInit{keptOrigin_, 3};
+    TLineList Event{keptOrigin_, 4};
+    TLineList Output{keptOrigin_, 5};
+    TLineList Finish{keptOrigin_, 6};
 
-    // The program: `head`, then the nine regions, each line ended by CR LF.
-    std::string JoinedText(const std::vector<std::string>& head) const;
-    // The same as lines; with `origins`, the origin of every line, head lines
-    // having none.
+    // The program as it is written: `head`, then the nine regions, each line ended
+    // by CR LF, in Windows-1252. Given to `write` a piece at a time, so that no
+    // copy of the whole program is made.
+    void Write(const std::vector<std::string>& head, const TChunkWriter& write) const;
+    // The program as UTF-8 lines; with `origins`, the origin of every line, head
+    // lines having none (all lines, when the lists keep no origins).
     std::vector<std::string> JoinedLines(const std::vector<std::string>& head,
                                          std::vector<TLineOrigin>* origins = nullptr) const;
 
 private:
-    struct TNoCaseHash {
-        size_t operator()(const std::string& s) const;
-    };
-    struct TNoCaseEqual {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
+    // In the order they are joined, the includes and the head aside.
+    std::vector<const TLineList*> Regions() const;
 
     std::vector<std::string> includes_;
     std::vector<std::string> includeKeys_;  // upper-cased, beside the includes
     std::vector<int32_t> includeOrigins_;
-    TLineList declarations_{origin_};
-    std::unordered_set<std::string, TNoCaseHash, TNoCaseEqual> declared_;
+    TLineList declarations_{keptOrigin_, 7};
+    TDeclaredLines declared_;
     std::vector<TLineOrigin> origins_;
 };
 

@@ -11,24 +11,29 @@ namespace pexaro {
 
 namespace {
 
-void Add(TExpandedCode& code, int language, const char* section, const std::string& line) {
-    code.Lines(language, section).push_back(line);
+// Gives `emit` each output of the instance that has a row in the table, with the
+// row's index: a name with no row cannot reach the PC, it is skipped rather than
+// written without an index.
+template <class TEmit>
+void ForEachOutputRow(const TXMLFONCTIONType& instance, const TInfoCanaux& info, TEmit&& emit) {
+    std::string x;
+    for (pugi::xml_node output = instance.Node().child("SORTIE"); output; output = output.next_sibling("SORTIE")) {
+        x = AttributeText(output, "NOM");
+        const int row = info.IndexOfName(x);
+        if (row >= 0) emit(x, static_cast<size_t>(row));
+    }
 }
 
-// The data index, step and FIFO size of a channel; false when it has no row (such
-// a name cannot reach the PC: it is skipped rather than written without an index).
-struct TRow {
-    std::string d, s, b, valueType, arrayInfo;
-    bool isArray = false;
-};
-
-bool FindRow(const TInfoCanaux& info, const std::string& name, TRow& row) {
-    const int i = info.IndexOfName(name);
-    if (i < 0) return false;
-    const auto r = static_cast<size_t>(i);
-    row = TRow{info.Index[r], info.Divisor[r], info.BufferSize[r], info.ValueType[r], info.ArrayInfo[r],
-               info.IsArray[r] == "1"};
-    return true;
+// The head of the check made every `step` events on the FIFO of data index `d`:
+// when `test` (FIFO_FULL, FIFO_EMPTY) finds it at fault, the loss is counted in
+// PAR_d and the FIFO cleared.
+void AddFifoCheck(TExpandedCode& code, const std::string& counter, const std::string& step, const std::string& d,
+                  const char* test) {
+    code.Add(0, kSecCode, "IF (", counter, " = ", step, ") THEN");
+    code.Add(0, kSecCode, "   ", counter, " = 0");
+    code.Add(0, kSecCode, "   IF (", test, "(", d, ") = 0) THEN");
+    code.Add(0, kSecCode, "      PAR_", d, " = PAR_", d, " + 1");
+    code.Add(0, kSecCode, "      FIFO_CLEAR(", d, ")");
 }
 
 std::string WithoutFirstBrackets(std::string name) {
@@ -49,11 +54,14 @@ void CollectTransferable(TXMLBLOCTypeList blocks, std::vector<std::string>& name
     }
 }
 
-void ReduceExecutionOptions(TXMLSTType st) {
+}  // namespace
+
+void ReduceTransferOptions(TXMLSTType st) {
     std::vector<std::string> transferable;
     CollectTransferable(st.BLOC(), transferable);
+    std::sort(transferable.begin(), transferable.end());
     auto ok = [&transferable](const std::string& name) {
-        return std::find(transferable.begin(), transferable.end(), UpperCaseAscii(name)) != transferable.end();
+        return std::binary_search(transferable.begin(), transferable.end(), UpperCaseAscii(name));
     };
     for (auto list : {st.LISTECANAUXENREG(), st.LISTECANAUXVISU()}) {
         std::vector<TXMLListeCanauxEnregVisuType> gone;
@@ -73,84 +81,76 @@ void ReduceExecutionOptions(TXMLSTType st) {
     for (const auto& g : emptyGraphs) st.GRAPHES().Remove(g);
 }
 
-}  // namespace
+TXMLSTType TrialTypeOf(const TXMLFONCTIONType& instance) {
+    for (pugi::xml_node n = instance.Node().parent(); n; n = n.parent())
+        if (std::strcmp(n.name(), "ST") == 0) return TXMLSTType(n, instance.Document());
+    return TXMLSTType();
+}
 
 void AddStimulusCode(TExpandedCode& code, const TXMLFONCTIONType& instance, int functionNumber,
                      const TInfoCanaux& info) {
     const std::string k = IntToStr(functionNumber);
-    Add(code, 1, "VAR", "     Stim_" + k + ": TStimuli;");
-    Add(code, 1, "LOWINIT", "Stim_" + k + " := TStimuli.Create('" + instance.FICHIER() + "');");
-    Add(code, 1, "FINISH", "IF Stim_" + k + " <> nil THEN Stim_" + k + ".FreeValues;");
-    Add(code, 0, "CODE", "REM ******** Début recupération données du PC (Stimuli)");
-    for (TXMLBindingType output : instance.SORTIE()) {
-        const std::string x = output.NOM();
-        TRow r;
-        if (!FindRow(info, x, r)) continue;
-        Add(code, 0, "VAR", "REM ******** Variables pour génération de : " + x);
-        Add(code, 0, "VAR", "#DEFINE " + x + "_tab DATA_" + r.d);
-        Add(code, 0, "VAR", "DIM " + x + "_tab[" + r.b + "] AS FLOAT AS FIFO");
-        Add(code, 0, "VAR", "DIM Transfert_" + x + " AS LONG");
-        Add(code, 0, "LOWINIT", "Transfert_" + x + " = " + r.s);
-        for (const std::string& line :
-             {"IF (Transfert_" + x + " = " + r.s + ") THEN", "   Transfert_" + x + " = 0",
-              "   IF (FIFO_FULL(" + r.d + ") = 0) THEN", "      PAR_" + r.d + " = PAR_" + r.d + " + 1",
-              "      FIFO_CLEAR(" + r.d + ")", std::string("   ELSE"), "      " + x + " = " + x + "_tab",
-              std::string("   ENDIF"), std::string("ENDIF"), "INC(Transfert_" + x + ")"})
-            Add(code, 0, "CODE", line);
-        Add(code, 1, "VAR", "     Transfert_" + x + ": INTEGER;");
-        Add(code, 1, "LOWINIT", "Transfert_" + x + " := " + r.s + ";");
-        const std::string value = r.valueType == "int" ? "trunc(Stim_" + k + ".GetValue('" + x + "'))"
-                                                        : "(Stim_" + k + ".GetValue('" + x + "'))";
-        for (const std::string& line :
-             {"IF (Transfert_" + x + " = " + r.s + ") THEN", std::string("BEGIN"), "  Transfert_" + x + " := 0;",
-              "  " + x + " := " + value + ";", std::string("END;"), "Inc(Transfert_" + x + ");"})
-            Add(code, 1, "CODE", line);
-    }
-    Add(code, 0, "CODE", "REM ******** Fin recupération données du PC (Stimuli)");
-    Add(code, 0, "CODE", "");
+    code.Add(1, kSecVar, "     Stim_", k, ": TStimuli;");
+    code.Add(1, kSecLowInit, "Stim_", k, " := TStimuli.Create('", AttributeText(instance.Node(), "FICHIER"), "');");
+    code.Add(1, kSecFinish, "IF Stim_", k, " <> nil THEN Stim_", k, ".FreeValues;");
+    code.Add(0, kSecCode, "REM ******** Début recupération données du PC (Stimuli)");
+    ForEachOutputRow(instance, info, [&](const std::string& x, size_t r) {
+        const std::string &d = info.Index[r], &s = info.Divisor[r];
+        code.Add(0, kSecVar, "REM ******** Variables pour génération de : ", x);
+        code.Add(0, kSecVar, "#DEFINE ", x, "_tab DATA_", d);
+        code.Add(0, kSecVar, "DIM ", x, "_tab[", info.BufferSize[r], "] AS FLOAT AS FIFO");
+        code.Add(0, kSecVar, "DIM Transfert_", x, " AS LONG");
+        code.Add(0, kSecLowInit, "Transfert_", x, " = ", s);
+        AddFifoCheck(code, "Transfert_" + x, s, d, "FIFO_FULL");
+        code.Add(0, kSecCode, "   ELSE");
+        code.Add(0, kSecCode, "      ", x, " = ", x, "_tab");
+        code.Add(0, kSecCode, "   ENDIF");
+        code.Add(0, kSecCode, "ENDIF");
+        code.Add(0, kSecCode, "INC(Transfert_", x, ")");
+        code.Add(1, kSecVar, "     Transfert_", x, ": INTEGER;");
+        code.Add(1, kSecLowInit, "Transfert_", x, " := ", s, ";");
+        code.Add(1, kSecCode, "IF (Transfert_", x, " = ", s, ") THEN");
+        code.Add(1, kSecCode, "BEGIN");
+        code.Add(1, kSecCode, "  Transfert_", x, " := 0;");
+        code.Add(1, kSecCode, "  ", x, " := ", info.ValueType[r] == "int" ? "trunc" : "", "(Stim_", k, ".GetValue('", x,
+                 "'));");
+        code.Add(1, kSecCode, "END;");
+        code.Add(1, kSecCode, "Inc(Transfert_", x, ");");
+    });
+    code.Add(0, kSecCode, "REM ******** Fin recupération données du PC (Stimuli)");
+    code.Add(0, kSecCode, "");
 }
 
 void AddTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, const TInfoCanaux& info) {
-    Add(code, 0, "CODE", "REM ******** Début transfert données vers PC");
-    for (TXMLBindingType output : instance.SORTIE()) {
-        const std::string x = output.NOM();
-        TRow r;
-        if (!FindRow(info, x, r)) continue;
-        const bool element = r.isArray && x.find('[') != std::string::npos;
-        const bool wholeArray = r.isArray && !element;
-        const std::string y = element ? WithoutFirstBrackets(x) : x;
-        Add(code, 0, "VAR", "REM ******** Variables pour transfert de : " + x);
-        Add(code, 0, "VAR", "#DEFINE " + y + "_TAB " + "DATA_" + r.d);
-        if (wholeArray) Add(code, 0, "VAR", "DIM " + x + "_INDEX AS LONG");
-        Add(code, 0, "VAR", "DIM " + y + "_TAB[" + r.b + "] AS FLOAT AS FIFO");
-        Add(code, 0, "VAR", "DIM TRANSFERT_" + y + " AS LONG");
-        Add(code, 0, "LOWINIT", "TRANSFERT_" + y + " = " + r.s);
-        Add(code, 0, "LOWINIT", "FIFO_CLEAR(" + r.d + ")");
-        for (const std::string& line :
-             {"IF (TRANSFERT_" + y + " = " + r.s + ") THEN", "   TRANSFERT_" + y + " = 0",
-              "   IF (FIFO_EMPTY(" + r.d + ") = 0) THEN", "      PAR_" + r.d + " = PAR_" + r.d + " + 1",
-              "      FIFO_CLEAR(" + r.d + ")", std::string("   ENDIF")})
-            Add(code, 0, "CODE", line);
+    code.Add(0, kSecCode, "REM ******** Début transfert données vers PC");
+    std::string y;
+    ForEachOutputRow(instance, info, [&](const std::string& x, size_t r) {
+        const std::string &d = info.Index[r], &s = info.Divisor[r];
+        const bool isArray = info.IsArray[r] == "1";
+        const bool element = isArray && x.find('[') != std::string::npos;
+        const bool wholeArray = isArray && !element;
+        y = element ? WithoutFirstBrackets(x) : x;
+        code.Add(0, kSecVar, "REM ******** Variables pour transfert de : ", x);
+        code.Add(0, kSecVar, "#DEFINE ", y, "_TAB DATA_", d);
+        if (wholeArray) code.Add(0, kSecVar, "DIM ", x, "_INDEX AS LONG");
+        code.Add(0, kSecVar, "DIM ", y, "_TAB[", info.BufferSize[r], "] AS FLOAT AS FIFO");
+        code.Add(0, kSecVar, "DIM TRANSFERT_", y, " AS LONG");
+        code.Add(0, kSecLowInit, "TRANSFERT_", y, " = ", s);
+        code.Add(0, kSecLowInit, "FIFO_CLEAR(", d, ")");
+        AddFifoCheck(code, "TRANSFERT_" + y, s, d, "FIFO_EMPTY");
+        code.Add(0, kSecCode, "   ENDIF");
         if (wholeArray) {
-            Add(code, 0, "CODE", "   FOR " + x + "_INDEX = 1 TO " + r.arrayInfo);
-            Add(code, 0, "CODE", "       " + x + "_TAB =" + x + "[" + x + "_INDEX]");
-            Add(code, 0, "CODE", "   NEXT " + x + "_INDEX");
+            code.Add(0, kSecCode, "   FOR ", x, "_INDEX = 1 TO ", info.ArrayInfo[r]);
+            code.Add(0, kSecCode, "       ", x, "_TAB =", x, "[", x, "_INDEX]");
+            code.Add(0, kSecCode, "   NEXT ", x, "_INDEX");
         } else {
-            Add(code, 0, "CODE", "   " + y + "_TAB =" + x);
+            code.Add(0, kSecCode, "   ", y, "_TAB =", x);
         }
-        Add(code, 0, "CODE", "ENDIF");
-        Add(code, 0, "CODE", "INC(TRANSFERT_" + y + ")");
-    }
-    Add(code, 0, "CODE", "REM ******** Fin transfert données vers PC");
-    Add(code, 0, "CODE", "");
-}
-
-void ReduceTransferOptions(TXMLFONCTIONType instance) {
-    for (pugi::xml_node n = instance.Node().parent(); n; n = n.parent())
-        if (std::strcmp(n.name(), "ST") == 0) {
-            ReduceExecutionOptions(TXMLSTType(n, instance.Document()));
-            break;
-        }
+        code.Add(0, kSecCode, "ENDIF");
+        code.Add(0, kSecCode, "INC(TRANSFERT_", y, ")");
+    });
+    code.Add(0, kSecCode, "REM ******** Fin transfert données vers PC");
+    code.Add(0, kSecCode, "");
 }
 
 void AddIceTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, const TInfoCanaux& info,
@@ -173,64 +173,92 @@ void AddIceTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, c
     if (!found || !(frequency > 0)) return;
     const std::string c = IntToStr(RoundHalfEven(doc.EXPERIENCE().FEG() / frequency));
     const std::string qs = IntToStr(q);
-    Add(code, 0, "VAR", "REM ******** Variables pour cadence transfert vers PC Ice : ");
-    Add(code, 0, "VAR", "DIM Envoie_PC_Ice_" + p + " AS SHORT");
-    Add(code, 0, "LOWINIT", "Envoie_PC_Ice_" + p + " = " + c);
-    Add(code, 0, "CODE", "REM ******** Début transfert données vers PC Ice");
-    Add(code, 0, "CODE", "IF(Envoie_PC_Ice_" + p + " = " + c + ") THEN");
-    Add(code, 0, "CODE", "   Envoie_PC_Ice_" + p + " = 0");
-    for (TXMLBindingType output : instance.SORTIE()) {
-        TRow r;
-        if (!FindRow(info, output.NOM(), r)) continue;
-        Add(code, 0, "CODE", "   Call_ConvIEEE754SendICE(" + p + "," + r.d + "," + output.NOM() + ")");
-    }
+    code.Add(0, kSecVar, "REM ******** Variables pour cadence transfert vers PC Ice : ");
+    code.Add(0, kSecVar, "DIM Envoie_PC_Ice_", p, " AS SHORT");
+    code.Add(0, kSecLowInit, "Envoie_PC_Ice_", p, " = ", c);
+    code.Add(0, kSecCode, "REM ******** Début transfert données vers PC Ice");
+    code.Add(0, kSecCode, "IF(Envoie_PC_Ice_", p, " = ", c, ") THEN");
+    code.Add(0, kSecCode, "   Envoie_PC_Ice_", p, " = 0");
+    ForEachOutputRow(instance, info, [&](const std::string& x, size_t r) {
+        code.Add(0, kSecCode, "   Call_ConvIEEE754SendICE(", p, ",", info.Index[r], ",", x, ")");
+    });
     const bool gold = context.SystemType == "ADWINGOLD" || context.SystemType == "ADWINGOLD II";
     if (gold) {
-        Add(code, 0, "CODE", "   IF(write_fifo(" + qs + ",10)=0) THEN");
-        Add(code, 0, "CODE", "   IF(write_fifo(" + qs + ",13)=0) THEN");
+        code.Add(0, kSecCode, "   IF(write_fifo(", qs, ",10)=0) THEN");
+        code.Add(0, kSecCode, "   IF(write_fifo(", qs, ",13)=0) THEN");
     } else {
-        Add(code, 0, "CODE", "   IF(write_fifo(1," + qs + ",10)=0) THEN");
-        Add(code, 0, "CODE", "      IF(write_fifo(1," + qs + ",13)=0) THEN");
+        code.Add(0, kSecCode, "   IF(write_fifo(1,", qs, ",10)=0) THEN");
+        code.Add(0, kSecCode, "      IF(write_fifo(1,", qs, ",13)=0) THEN");
     }
-    for (const char* line : {"      ENDIF", "   ENDIF", "ENDIF"}) Add(code, 0, "CODE", line);
-    Add(code, 0, "CODE", "INC(Envoie_PC_Ice_" + p + ")");
-    Add(code, 0, "CODE", "REM ******** Fin transfert données vers PC Ice");
-    Add(code, 0, "CODE", "");
+    for (const char* line : {"      ENDIF", "   ENDIF", "ENDIF"}) code.Add(0, kSecCode, line);
+    code.Add(0, kSecCode, "INC(Envoie_PC_Ice_", p, ")");
+    code.Add(0, kSecCode, "REM ******** Fin transfert données vers PC Ice");
+    code.Add(0, kSecCode, "");
 }
-
-}  // namespace pexaro
-
-namespace pexaro {
 
 TAnalogInputs::TAnalogInputs(TXMLROOTType root) {
-    for (TXMLEANType c : root.EAN()) inputs_.emplace(c.NOM(), c);
+    for (TXMLEANType c : root.EAN()) {
+        byName_.emplace(c.NOM(), inputs_.size());
+        inputs_.push_back(TInput{c, std::string()});
+    }
 }
 
-const TXMLEANType* TAnalogInputs::Find(const std::string& name) const {
-    const auto it = inputs_.find(name);
-    return it == inputs_.end() ? nullptr : &it->second;
+const std::string& TAnalogInputs::Real(const TXMLEANType& channel, const char* name, size_t field) const {
+    const char* text = AttributeText(channel.Node(), name);
+    std::pair<std::string, std::string>& last = reals_[field];
+    if (last.first != text) {
+        last.second = FloatToStr(StrToFloat(text));
+        last.first = text;
+    }
+    return last.second;
+}
+
+const std::string& TAnalogInputs::CallAt(size_t i) const {
+    const TInput& input = inputs_[i];
+    if (input.Call.empty()) {
+        const TXMLEANType& c = input.Channel;
+        const std::string number = IntToStr(c.NUMERO()), gain = IntToStr(c.GAIN());
+        std::string call = "Call_AnIn(" + number + "," + gain;
+        const char* const ranges[] = {"AMIN", "AMAX", "UMIN", "UMAX"};
+        for (size_t field = 0; field < 4; ++field) {
+            call += ',';
+            call += Real(c, ranges[field], field);
+        }
+        input.Call = call + ")";
+    }
+    return input.Call;
+}
+
+const std::string* TAnalogInputs::Call(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &CallAt(it->second);
+}
+
+bool ReadsAnAnalogInput(const char* function) {
+    return std::strcmp(function, "AnIn") == 0 || std::strcmp(function, "AnalogWait") == 0;
 }
 
 bool AnalogInputLine(const TXMLFONCTIONType& instance, const TAnalogInputs& inputs, size_t& line,
                      std::string& text) {
-    const std::string name = instance.FICHIER();
-    const bool anIn = name == "AnIn";
-    if ((!anIn && name != "AnalogWait") || instance.ENTREE().Empty()) return false;
-    const std::string input = instance.ENTREE().Items(0).NOM();
-    const TXMLEANType* c = inputs.Find(input);
-    if (c == nullptr) return false;
-    const std::string call = "Call_AnIn(" + IntToStr(c->NUMERO()) + "," + IntToStr(c->GAIN()) + "," +
-                             FloatToStr(c->AMIN()) + "," + FloatToStr(c->AMAX()) + "," + FloatToStr(c->UMIN()) + "," +
-                             FloatToStr(c->UMAX()) + ")";
-    if (anIn) {
+    const pugi::xml_node f = instance.Node();
+    const char* function = AttributeText(f, "FICHIER");
+    if (!ReadsAnAnalogInput(function)) return false;
+    const pugi::xml_node entree = f.child("ENTREE");
+    if (!entree) return false;
+    const std::string input = AttributeText(entree, "NOM");
+    const std::string* call = inputs.Call(input);
+    if (call == nullptr) return false;
+    if (std::strcmp(function, "AnIn") == 0) {
         line = 0;
-        text = input + " = " + call;
+        text.assign(input).append(" = ").append(*call);
         return true;
     }
-    TXMLBindingTypeList params = instance.PARAM();
-    if (params.Count() < 2) return false;
+    const pugi::xml_node first = f.child("PARAM");
+    const pugi::xml_node second = first ? first.next_sibling("PARAM") : pugi::xml_node();
+    if (!second) return false;
     line = 2;
-    text = "UNTIL (" + call + params.Items(0).NOM() + params.Items(1).NOM() + ")";
+    text.assign("UNTIL (").append(*call).append(AttributeText(first, "NOM")).append(AttributeText(second, "NOM"));
+    text += ')';
     return true;
 }
 

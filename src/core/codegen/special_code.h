@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/codegen/expansion.h"
 
@@ -14,24 +17,43 @@ void AddStimulusCode(TExpandedCode& code, const TXMLFONCTIONType& instance, int 
 
 // The transfer of the instance's outputs to the PC.
 void AddTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, const TInfoCanaux& info);
-// Reduces the recording and display options of the instance's trial type to the
-// channels that reach the PC (the outputs of its transfers and stimuli).
-void ReduceTransferOptions(TXMLFONCTIONType instance);
+// Reduces the recording and display options of a trial type to the channels that
+// reach the PC (the outputs of its transfers and stimuli). Once after expanding
+// any number of its transfers: it reads the whole trial type.
+void ReduceTransferOptions(TXMLSTType trialType);
+// The trial type an instance belongs to.
+TXMLSTType TrialTypeOf(const TXMLFONCTIONType& instance);
 
 // The transfer of the outputs through the ICE serial link of the port named by
 // the first parameter.
 void AddIceTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, const TInfoCanaux& info,
                         const TExpansionContext& context);
 
-// The analog inputs of a document by name, the first of a name winning: one scan
-// of the list for a whole generation.
+// The analog inputs of a document in their order, and by name, the first of a
+// name winning: one scan of the list for a whole generation. The reading call of
+// an input is made once, however many lines read it.
 class TAnalogInputs {
 public:
     explicit TAnalogInputs(TXMLROOTType root);
-    const TXMLEANType* Find(const std::string& name) const;
+    size_t Count() const { return inputs_.size(); }
+    const TXMLEANType& Channel(size_t i) const { return inputs_[i].Channel; }
+    // "Call_AnIn(number,gain,amin,amax,umin,umax)" of the i-th input.
+    const std::string& CallAt(size_t i) const;
+    // The same for the first input of that name, or null.
+    const std::string* Call(const std::string& name) const;
 
 private:
-    std::unordered_map<std::string, TXMLEANType> inputs_;
+    struct TInput {
+        TXMLEANType Channel;
+        mutable std::string Call;  // empty until asked for
+    };
+    // A real attribute as generated code writes it. Inputs mostly share their
+    // ranges: the same text as the last input's gives the same number.
+    const std::string& Real(const TXMLEANType& channel, const char* name, size_t field) const;
+
+    std::vector<TInput> inputs_;
+    std::unordered_map<std::string, size_t> byName_;
+    mutable std::array<std::pair<std::string, std::string>, 4> reals_;  // per field: text, number
 };
 
 // The analog-input functions ("AnIn", "AnalogWait") read their channel when they
@@ -40,5 +62,7 @@ private:
 // channel or the parameters it needs are missing.
 bool AnalogInputLine(const TXMLFONCTIONType& instance, const TAnalogInputs& inputs, size_t& line,
                      std::string& text);
+// Whether a function of that name (FICHIER) is one of the analog-input functions.
+bool ReadsAnAnalogInput(const char* function);
 
 }  // namespace pexaro

@@ -17,6 +17,21 @@ const TTemplateSection kTemplateSections[8] = {
     {"FCTSSP", "FCT", "SSP", "FCTSSP", "F"},             {"LIBRARY", "LIBRARY", nullptr, "LIBRARY", "L"},
 };
 
+// Told apart by their first letters before one comparison: a generation reads
+// the tag of every stored line.
+int CodeSectionOf(const char* tag) {
+    TCodeSection s;
+    switch (tag[0]) {
+        case 'C': s = kSecCode; break;
+        case 'V': s = kSecVar; break;
+        case 'L': s = tag[1] == 'O' ? kSecLowInit : kSecLibrary; break;
+        case 'I': s = tag[1] == 'N' ? kSecInclude : kSecImport; break;
+        case 'F': s = tag[1] == 'I' ? kSecFinish : kSecFctSsp; break;
+        default: return -1;
+    }
+    return std::strcmp(tag, kCodeSections[s]) == 0 ? s : -1;
+}
+
 const std::vector<std::string>& TCodeTemplates::Section(const std::string& tag) const {
     for (size_t i = 0; i < 8; ++i)
         if (tag == kCodeSections[i]) return Sections[i];
@@ -116,6 +131,19 @@ const TCodeTemplates& TTemplateCache::Get(const std::string& path) {
     auto it = files_.find(path);
     if (it == files_.end()) it = files_.emplace(path, ReadCodeTemplates(path)).first;
     return it->second;
+}
+
+const TCodeTemplates& TTemplateCache::Function(const std::string& dir, std::string_view name, int language) {
+    if (dir != functionsDir_) {
+        functions_.clear();
+        functionsDir_ = dir;
+    }
+    auto it = functions_.find(name);
+    if (it == functions_.end()) it = functions_.emplace(std::string(name), std::array<const TCodeTemplates*, 2>{}).first;
+    const TCodeTemplates*& templates = it->second[language == 0 ? 0 : 1];
+    // Entries of the file map stay where they are when it grows.
+    if (templates == nullptr) templates = &Get(dir + it->first + (language == 0 ? ".inf" : ".pnf"));
+    return *templates;
 }
 
 }  // namespace pexaro

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace pexaro {
+
+// The code sections by their place in kCodeSections.
+enum TCodeSection { kSecInclude, kSecImport, kSecVar, kSecLowInit, kSecCode, kSecFinish, kSecFctSsp, kSecLibrary };
+// The section of a stored code line by its tag, or -1 for another element.
+int CodeSectionOf(const char* tag);
 
 // A piece of a template line: text as written, or a mark that an instance's
 // binding replaces ("XX_ENTREE2_XX" is the input of Index 1).
@@ -59,9 +66,15 @@ TCodeTemplates ReadCodeTemplates(const std::string& path);
 class TTemplateCache {
 public:
     const TCodeTemplates& Get(const std::string& path);
+    // The templates of a library function in `dir`: its ".inf" file for language
+    // 0, its ".pnf" file for 1. Found by the function's name, without building a
+    // path, since a generation asks for every instance.
+    const TCodeTemplates& Function(const std::string& dir, std::string_view name, int language);
 
 private:
     std::unordered_map<std::string, TCodeTemplates> files_;
+    std::string functionsDir_;
+    std::map<std::string, std::array<const TCodeTemplates*, 2>, std::less<>> functions_;
 };
 
 }  // namespace pexaro

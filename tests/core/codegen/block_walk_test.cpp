@@ -146,6 +146,20 @@ TEST_P(AnalogRewriteTest, StoredCodeLine) {
 INSTANTIATE_TEST_SUITE_P(Functions, AnalogRewriteTest, ::testing::ValuesIn(kAnalogCases),
                          [](const ::testing::TestParamInfo<TAnalogCase>& param) { return param.param.Name; });
 
+// Two inputs of one name: the instance reads the first, as the name stands for it
+// everywhere else, while each input is still acquired with its own settings.
+TEST_F(BlockWalkTest, AnInReadsTheFirstInputOfItsName) {
+    const std::string limits = "AMIN=\"-5\" AMAX=\"5\" UMIN=\"0\" UMAX=\"1\"";
+    TXMLROOTType root = Load(Document(
+        test::Ean("Force", 3, 1000, 2, limits) + test::Ean("Force", 7, 1000, 1, limits) +
+        TrialType("ST", Instance({"AnIn", "T", "A", {"Force"}, {}, {}, Code("CODE", {"ancien", "suite"})}))));
+    const TLines lines = GenerateProgramLines(root, 0, Settings(), nullptr);
+    EXPECT_GE(test::FindSequence(lines, {"Force = Call_AnIn(3,2,-5,5,0,1)", "suite"}), 0);
+    EXPECT_GE(test::Find(lines, "   Force = Call_AnIn(3,2,-5,5,0,1)"), 0);
+    EXPECT_GE(test::Find(lines, "   Force = Call_AnIn(7,1,-5,5,0,1)"), 0);
+    EXPECT_EQ(test::Count(lines, "Force = Call_AnIn(7,1,-5,5,0,1)"), 0);
+}
+
 // The messages of a run, in order and with their look: title, then per trial type
 // its line, its blocks and their functions (nested ones indented), an empty line.
 TEST_F(BlockWalkTest, MessagesInOrder) {

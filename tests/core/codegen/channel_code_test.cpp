@@ -43,6 +43,21 @@ const TChannelCase kChannelCases[] = {
      Document(test::Ean("X", 2, 1000, 8, "AMIN=\"-2.5\" AMAX=\"2.50\" UMIN=\"0.1\" UMAX=\"1e3\"") + kSt), "ADWINPRO",
      {{"   X = Call_AnIn(2,8,-2.5,2.5,0.1,1000)"}},
      {}},
+    // Each input reads with its own ranges, even where its texts are those of
+    // another input or of another of its ranges.
+    {"RangesOfEachInput",
+     Document(test::Ean("A", 1, 1000, 1, "AMIN=\"-10\" AMAX=\"10\" UMIN=\"-10\" UMAX=\"10\"") +
+              test::Ean("B", 2, 1000, 2, "AMIN=\"-10\" AMAX=\"10\" UMIN=\"-50,5\" UMAX=\"50.5\"") +
+              test::Ean("C", 3, 1000, 1, "AMIN=\"10\" AMAX=\"-10\" UMIN=\"10\" UMAX=\"-10\"") +
+              test::Ean("D", 4, 1000, 1, "AMIN=\"-10.0\" AMAX=\"1e1\" UMIN=\"-0\" UMAX=\"-10\"") +
+              test::Ean("A", 9, 1000, 3, "AMIN=\"-1\" AMAX=\"1\" UMIN=\"-1\" UMAX=\"1\"") + kSt),
+     "ADWINPRO",
+     {{"   A = Call_AnIn(1,1,-10,10,-10,10)"},
+      {"   B = Call_AnIn(2,2,-10,10,-50.5,50.5)"},
+      {"   C = Call_AnIn(3,1,10,-10,10,-10)"},
+      {"   D = Call_AnIn(4,1,-10,10,0,-10)"},
+      {"   A = Call_AnIn(9,3,-1,1,-1,1)"}},
+     {}},
     {"Amplitude0To10", Document(test::Ean("X", 1) + kSt, "0-10V"), "ADWINPRO",
      {{kInRem, "#DEFINE Analog_In_Max 10.0", "#DEFINE Analog_In_Min 0.0", ""}},
      {}},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/base/files.h"
 #include "core/codegen/adbasic_generator.h"
 #include "core/model/root.h"
 #include "core/model/xml_document.h"
@@ -134,6 +136,19 @@ protected:
         s.AppDir = "/opt/pexaro/";
         s.ExperimentDir = Dir();
         return s;
+    }
+    // The templates of the shipped functions gathered in one directory, as an
+    // installation has them; returned with its final '/'.
+    std::string ShippedTemplates() const {
+        const std::string dir = Dir() + "Inf/";
+        ForceDirectories(dir);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(PEXARO_SOURCE_DIR) + "/src/functions")) {
+            const std::string ext = entry.path().extension();
+            if (ext == ".inf" || ext == ".pnf")
+                std::filesystem::copy_file(entry.path(), dir + entry.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+        return dir;
     }
     // The program of the document's first trial type.
     TLines Program(const std::string& document, const std::string& system = "ADWINPRO") {

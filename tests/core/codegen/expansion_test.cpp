@@ -2,9 +2,13 @@
 // sections an instance gets from its template files, and the code the workstation
 // itself writes for transfers and stimuli.
 
+#include <functional>
+
 #include "codegen_fixture.h"
 #include "core/base/files.h"
 #include "core/codegen/expansion.h"
+#include "core/codegen/special_code.h"
+#include "core/model/instance_expander.h"
 
 namespace pexaro {
 namespace {
@@ -169,6 +173,62 @@ TEST_F(ExpandTest, ExpandAllNumbersInstancesByTheirPlace) {
     EXPECT_EQ(Section(normal.FONCTION().Items(2).ADBASIC(), "VAR"), TLines{"DIM Compteur_23 AS LONG"});
     EXPECT_EQ(Section(root.ST().Items(0).BLOC().Items(0).FONCTION().Items(0).ADBASIC(), "VAR"),
               TLines{"DIM Compteur_11 AS LONG"});
+}
+
+// Numbers follow the places whatever lies between the elements: line breaks and
+// blanks of a document written by hand, other elements of a block, and a block
+// of more than nine elements, whose places carry into the next digit.
+TEST_F(ExpandTest, ExpandAllNumbersAsFunctionNumberDoes) {
+    Template("C.inf", "[CONFIG]\nVAR=1\n[VAR]\nVAR1=DIM Compteur_XX_NUMFCT1_XX AS LONG\n");
+    const std::string c = "\n      " + test::Instance({"C", "T", "A", {}, {}, {}, ""});
+    std::string many;
+    for (int k = 0; k < 12; ++k) many += c;
+    const std::string nested =
+        test::Block("IF", "IF (1=1) THEN", "ENDIF", c + "\n<DUMMYNODEBLOC/>" + c + test::Block("DO", "DO", "UNTIL (1)", c));
+    const std::string st = "<ST NOM=\"ST\" FULLSCREEN=\"0\" STATUSBAR=\"1\">\n  <DUMMYNODEST/>\n  " +
+                           test::Block("DEBUT", "", "", c) + "\n  " + test::Block("NORMAL", "", "", many) + "\n  " +
+                           test::Block("FOR", "FOR i = 1 TO 2", "NEXT i", c + nested + c) + "\n  " +
+                           test::Block("FIN", "", "", c + c) + "\n</ST>";
+    TXMLROOTType root = Load(Document(st));
+    EXPECT_EQ(ExpandAll(root, root.BuildChannelInfo(1, 1), TExpansionContext{Templates(), "ADWINPRO"}), 20);
+    std::vector<TXMLFONCTIONType> instances;
+    const std::function<void(TXMLBLOCTypeList)> collect = [&](TXMLBLOCTypeList blocks) {
+        for (TXMLBLOCType b : blocks) {
+            for (TXMLFONCTIONType f : b.FONCTION()) instances.push_back(f);
+            collect(b.BLOC());
+        }
+    };
+    collect(root.ST().Items(0).BLOC());
+    ASSERT_EQ(instances.size(), 20u);
+    for (const TXMLFONCTIONType& f : instances)
+        EXPECT_EQ(Section(f.ADBASIC(), "VAR"), TLines{"DIM Compteur_" + std::to_string(FunctionNumber(f)) + " AS LONG"});
+}
+
+// A generation brings the stored code that follows the channel table up to date,
+// once: after a change of process slot the transfers change, then nothing.
+TEST_F(ExpandTest, RefreshChangesOnlyWhatTheTableChanged) {
+    Template("C.inf", "[CONFIG]\nVAR=1\n[VAR]\nVAR1=DIM Compteur_XX_NUMFCT1_XX AS LONG\n");
+    Template("Transfert.inf", "[CONFIG]\nCODE=0\n");
+    const std::string normal = test::Instance({"Transfert", "T", "A", {}, {"Force"}, {}, ""}) +
+                               test::Instance({"C", "T", "A", {}, {}, {}, ""});
+    TXMLROOTType root = Load(Document(test::Ean("Force", 1) + test::TrialType("ST", normal)));
+    const TExpansionContext context{Templates(), "ADWINPRO"};
+    ExpandAll(root, root.BuildChannelInfo(2, 2), context);
+    const TXMLSTType st = root.ST().Items(0);
+    const auto refresh = [&](int nbProcess, int numProcess) {
+        TTemplateCache templates;
+        return RefreshTrialTypeCode(st, root.BuildChannelInfo(nbProcess, numProcess), context, templates,
+                                    TAnalogInputs(root));
+    };
+    doc_.SetModified(false);
+    EXPECT_EQ(refresh(2, 2), 0);
+    EXPECT_FALSE(doc_.Modified());
+    EXPECT_EQ(refresh(1, 1), 1);
+    EXPECT_TRUE(doc_.Modified());
+    EXPECT_EQ(Section(First(root).ADBASIC(), "VAR")[1], "#DEFINE Force_TAB DATA_1");
+    doc_.SetModified(false);
+    EXPECT_EQ(refresh(1, 1), 0);
+    EXPECT_FALSE(doc_.Modified());
 }
 
 // A Stimulus reads no template (its file is its stimulus file) and takes each of

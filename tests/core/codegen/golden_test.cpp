@@ -58,6 +58,14 @@ std::string WithCrLf(const std::string& lf) {
     return out;
 }
 
+// CR LF line ends made LF, as the checked-in files have them.
+std::string WithLf(const std::string& crlf) {
+    std::string lf;
+    for (size_t i = 0; i < crlf.size(); ++i)
+        if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n')) lf += crlf[i];
+    return lf;
+}
+
 TLines SplitLf(const std::string& text) {
     TLines lines;
     size_t start = 0;
@@ -104,10 +112,7 @@ TEST_P(GoldenTest, ProgramMatchesTheCheckedInText) {
     const TGoldenCase& c = GetParam();
     const std::string bytes = Generate(c);
 
-    std::string text = Cp1252ToUtf8(bytes);
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    const std::string lf = WithLf(Cp1252ToUtf8(bytes));
 
     const char* update = std::getenv("PEXARO_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
@@ -148,6 +153,62 @@ TEST_F(GoldenDocumentTest, NewDocumentWithNewTrialTypeGivesTheMinimalProgram) {
     AppendNewTrialType(root.ST());
     const std::string path = GenerateTrialTypeProgram(root, 0, Settings("ADWINPRO", 4), nullptr);
     EXPECT_EQ(ReadFileBytes(path), Utf8ToCp1252(WithCrLf(ReadFileBytes(GoldenPath("minimal.txt")))));
+}
+
+std::vector<std::string> Names(TXMLListeCanauxEnregVisuTypeList list) {
+    std::vector<std::string> names;
+    for (TXMLListeCanauxEnregVisuType e : list) names.push_back(e.NOMCANAL());
+    return names;
+}
+
+// The shipped functions with their own templates, expanded for another process
+// slot than the one generated: the generation first brings the code that depends
+// on the channel table up to date (stimulus, transfers, ICE link, analog
+// readings), which changes the document, then writes the checked-in program. A
+// second generation finds the code current and changes nothing.
+TEST_F(GoldenDocumentTest, ShippedFunctionsAreBroughtUpToDateFirst) {
+    const std::string templates = ShippedTemplates();
+    doc_.LoadFromFile(GoldenPath("shipped.dcm"));
+    TXMLROOTType root = doc_.Root();
+    ExpandAll(root, root.BuildChannelInfo(2, 2), TExpansionContext{templates, "ADWINPRO II"});
+    // A recorded channel that no transfer sends: it goes when a transfer's code
+    // changes, and only then.
+    TXMLSTType st = root.ST().Items(0);
+    st.LISTECANAUXENREG().Add().SetNOMCANAL("Position");
+    doc_.SetModified(false);
+    TGenerationSettings s = Settings("ADWINPRO II", 5);
+    s.TemplateDir = templates;
+
+    const std::string bytes = ReadFileBytes(GenerateTrialTypeProgram(root, 0, s, nullptr));
+    EXPECT_TRUE(doc_.Modified());
+    EXPECT_EQ(Names(st.LISTECANAUXENREG()), (TLines{"Force", "tab"}));
+    const char* update = std::getenv("PEXARO_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        WriteFileAtomic(GoldenPath("shipped.txt"), WithLf(Cp1252ToUtf8(bytes)));
+        GTEST_SKIP() << "réécrit : shipped.txt";
+    }
+    const std::string expected = ReadFileBytes(GoldenPath("shipped.txt"));
+    ExpectSameLines(expected, WithLf(Cp1252ToUtf8(bytes)), "shipped.txt");
+    EXPECT_EQ(bytes, Utf8ToCp1252(WithCrLf(expected)));
+
+    st.LISTECANAUXENREG().Add().SetNOMCANAL("Position");
+    doc_.SetModified(false);
+    EXPECT_EQ(ReadFileBytes(GenerateTrialTypeProgram(root, 0, s, nullptr)), bytes);
+    EXPECT_FALSE(doc_.Modified());
+    EXPECT_EQ(Names(st.LISTECANAUXENREG()), (TLines{"Force", "tab", "Position"}));
+
+    // The same lines, each with the block and instance it comes from.
+    std::vector<TLineOrigin> origins;
+    const TLines lines = GenerateProgramLines(root, 0, s, nullptr, &origins);
+    ASSERT_EQ(origins.size(), lines.size());
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\r\n";
+    EXPECT_EQ(Utf8ToCp1252(joined), bytes);
+    const int at = test::Find(lines, "      Force_TAB =Force");
+    ASSERT_GE(at, 0);
+    const TLineOrigin& o = origins[static_cast<size_t>(at)];
+    EXPECT_STREQ(o.Block.attribute("NOM").value(), "Boucle");
+    EXPECT_STREQ(o.Function.attribute("TITRE").value(), "Enregistrement");
 }
 
 // Bytes that do not exist in UTF-8 text prove the code page: the version-4 header

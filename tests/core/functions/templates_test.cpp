@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/files.h"
+#include "core/model/trial_type.h"
 #include "support/temp_dir.h"
 
 namespace pexaro {
@@ -58,6 +59,33 @@ TEST_F(TemplatesTest, TheCacheReadsEachFileOnce) {
     Read("[CONFIG]\nCODE=1\n[CODE]\nC1=b = 2\n");
     EXPECT_EQ(cache.Get(Path("F.inf")).Section("CODE"), std::vector<std::string>{"a = 1"});
     EXPECT_FALSE(cache.Get(Path("absent.inf")).Found);
+}
+
+// A function's templates are found by its name: the ".inf" file for ADbasic, the
+// ".pnf" file for Pascal, each read once; another directory is another library.
+TEST_F(TemplatesTest, FunctionTemplatesByName) {
+    TTemplateCache cache;
+    WriteFileAtomic(Path("F.inf"), "[CONFIG]\nCODE=1\n[CODE]\nC1=adbasic\n");
+    WriteFileAtomic(Path("F.pnf"), "[CONFIG]\nCODE=1\n[CODE]\nC1=pascal\n");
+    const std::string dir = Path("");
+    EXPECT_EQ(cache.Function(dir, "F", 0).Section("CODE"), std::vector<std::string>{"adbasic"});
+    EXPECT_EQ(cache.Function(dir, "F", 1).Section("CODE"), std::vector<std::string>{"pascal"});
+    EXPECT_EQ(&cache.Function(dir, std::string("F"), 0), &cache.Get(dir + "F.inf"));
+    EXPECT_FALSE(cache.Function(dir, "G", 0).Found);
+    EXPECT_FALSE(cache.Function(dir + "autre/", "F", 0).Found);
+    EXPECT_TRUE(cache.Function(dir, "F", 0).Found);
+}
+
+// The tag of a stored code line gives its section; any other element is no code.
+TEST(CodeSectionTest, TagsOfStoredLines) {
+    const std::pair<const char*, int> cases[] = {
+        {"INCLUDE", kSecInclude}, {"IMPORT", kSecImport}, {"VAR", kSecVar},         {"LOWINIT", kSecLowInit},
+        {"CODE", kSecCode},       {"FINISH", kSecFinish}, {"FCTSSP", kSecFctSsp},   {"LIBRARY", kSecLibrary},
+        {"CODEX", -1},            {"C", -1},              {"code", -1},             {"", -1},
+        {"LOW", -1},              {"IN", -1},             {"FCTSSP2", -1},          {"VARS", -1},
+    };
+    for (const auto& [tag, section] : cases) EXPECT_EQ(CodeSectionOf(tag), section) << tag;
+    for (int s = 0; s < 8; ++s) EXPECT_EQ(CodeSectionOf(kCodeSections[s]), s);
 }
 
 }  // namespace
