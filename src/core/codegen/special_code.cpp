@@ -87,11 +87,23 @@ TXMLSTType TrialTypeOf(const TXMLFONCTIONType& instance) {
     return TXMLSTType();
 }
 
+// A Pascal string literal: a file name such as "Essai d'été.dat" must not end
+// the string at its apostrophe.
+std::string PascalQuoted(const char* text) {
+    std::string quoted = "'";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\'') quoted += '\'';
+        quoted += *c;
+    }
+    return quoted + "'";
+}
+
 void AddStimulusCode(TExpandedCode& code, const TXMLFONCTIONType& instance, int functionNumber,
                      const TInfoCanaux& info) {
     const std::string k = IntToStr(functionNumber);
     code.Add(1, kSecVar, "     Stim_", k, ": TStimuli;");
-    code.Add(1, kSecLowInit, "Stim_", k, " := TStimuli.Create('", AttributeText(instance.Node(), "FICHIER"), "');");
+    code.Add(1, kSecLowInit, "Stim_", k, " := TStimuli.Create(", PascalQuoted(AttributeText(instance.Node(), "FICHIER")),
+             ");");
     code.Add(1, kSecFinish, "IF Stim_", k, " <> nil THEN Stim_", k, ".FreeValues;");
     code.Add(0, kSecCode, "REM ******** Début recupération données du PC (Stimuli)");
     ForEachOutputRow(instance, info, [&](const std::string& x, size_t r) {

@@ -269,6 +269,22 @@ TEST_F(ExpandTest, StimulusCode) {
     EXPECT_TRUE(Section(a, "INCLUDE").empty());
 }
 
+// The stimulus file name is a Pascal string: its apostrophes are doubled.
+TEST_F(ExpandTest, StimulusFileNameIsAPascalString) {
+    const struct {
+        std::string File, Line;
+    } cases[] = {{"Essai d'été.dat", "Stim_1 := TStimuli.Create('Essai d''été.dat');"},
+                 {"''", "Stim_1 := TStimuli.Create('''''');"},
+                 {"", "Stim_1 := TStimuli.Create('');"}};
+    for (const auto& c : cases) {
+        TXMLROOTType root = Load(Document(test::San("Moteur", 1, 100) +
+                                          test::TrialType("ST", test::Instance({c.File, "Rampe", "S", {}, {"Moteur"}, {}, ""}))));
+        TXMLFONCTIONType f = First(root);
+        Expand(f, 1, root);
+        EXPECT_EQ(Section(f.PASCAL(), "LOWINIT").front(), c.Line) << c.File;
+    }
+}
+
 // The three forms of a transferred channel. Force: data index 1, step 2; Tab (5
 // elements): index 2, its elements 3 to 7, step 4. A name with no row is skipped.
 TEST_F(ExpandTest, TransfertCodeByFormOfChannel) {
