@@ -1,43 +1,14 @@
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "cli/cli_run.h"
 #include "core/base/files.h"
 
+namespace pexaro {
 namespace {
 
-struct TRun {
-    int status;
-    std::string output;  // stdout and stderr together
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        config_ = std::filesystem::temp_directory_path() / ("pexaro-cli-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(config_);
-    }
-    void TearDown() override { std::filesystem::remove_all(config_); }
-
-    TRun Run(const std::string& arguments) {
-        const std::string command =
-            std::string(PEXARO_CLI) + " --config '" + config_.string() + "' " + arguments + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        TRun run{-1, ""};
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.output.append(buf, n);
-        int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
-    }
-
-    std::filesystem::path config_;
-};
+using test::CliTest;
+using test::TRun;
 
 // A fixed experiment, so that the expected report does not follow the demo as it grows.
 const std::string kExperience = std::string(PEXARO_SOURCE_DIR) + "/tests/data/experience.dcm";
@@ -93,3 +64,4 @@ TEST_F(CliTest, BadCommandLineIsAnsweredInFrench) {
 }
 
 }  // namespace
+}  // namespace pexaro

@@ -12,4 +12,8 @@ public:
     explicit EPexaro(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The French text of an errno value, to end a message such as
+// "Impossible d'écrire le fichier "x" : plus de place sur le disque."
+std::string SystemErrorText(int code);
+
 }  // namespace pexaro

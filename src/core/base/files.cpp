@@ -45,7 +45,7 @@ void WriteFileAtomic(const std::string& target, const TFileProducer& produce) {
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0)
-        throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(errno) + ".");
+        throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + SystemErrorText(errno) + ".");
     std::string tmp(name.data());
 
     int savedErrno = 0;
@@ -79,7 +79,7 @@ void WriteFileAtomic(const std::string& target, const TFileProducer& produce) {
     if (savedErrno == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) savedErrno = errno;
     if (savedErrno != 0) {
         ::unlink(tmp.c_str());
-        throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + std::strerror(savedErrno) + ".");
+        throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + SystemErrorText(savedErrno) + ".");
     }
 }
 
@@ -142,7 +142,7 @@ void ForceDirectories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec && !DirectoryExists(path))
-        throw EPexaro("Impossible de créer le répertoire \"" + path + "\" : " + ec.message() + ".");
+        throw EPexaro("Impossible de créer le répertoire \"" + path + "\" : " + SystemErrorText(ec.value()) + ".");
 }
 
 bool DeleteFileIfExists(const std::string& path) {

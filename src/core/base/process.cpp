@@ -44,7 +44,7 @@ TChildProcess TChildProcess::Start(const TProgramRun& run, bool captureOutput) {
 
     int pipeFds[2] = {-1, -1};
     if (captureOutput && ::pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw EPexaro("Impossible de lancer le programme \"" + run.program + "\" : " + std::strerror(errno) + ".");
+        throw EPexaro("Impossible de lancer le programme \"" + run.program + "\" : " + SystemErrorText(errno) + ".");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -67,7 +67,7 @@ TChildProcess TChildProcess::Start(const TProgramRun& run, bool captureOutput) {
     if (captureOutput) ::close(pipeFds[1]);
     if (rc != 0) {
         if (captureOutput) ::close(pipeFds[0]);
-        throw EPexaro("Impossible de lancer le programme \"" + run.program + "\" : " + std::strerror(rc) + ".");
+        throw EPexaro("Impossible de lancer le programme \"" + run.program + "\" : " + SystemErrorText(rc) + ".");
     }
     TChildProcess child;
     child.pid_ = pid;

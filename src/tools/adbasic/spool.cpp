@@ -23,7 +23,7 @@ constexpr size_t kBlock = size_t(1) << 16;
 
 [[noreturn]] void Failed(const char* what, int error) {
     throw EPexaro(std::string("Fichier temporaire du compilateur : ") + what + " impossible (" +
-                  std::strerror(error) + ")");
+                  SystemErrorText(error) + ")");
 }
 
 }  // namespace
