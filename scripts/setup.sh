@@ -14,6 +14,7 @@ libcli11-dev
 fp-compiler fp-units-base
 libgtest-dev libgmock-dev
 libbenchmark-dev libfftw3-dev
+clang libclang-rt-14-dev llvm
 xvfb xauth x11-apps imagemagick fonts-dejavu-core
 "
 

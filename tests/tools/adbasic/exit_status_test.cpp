@@ -162,6 +162,9 @@ TEST_F(ProgramTest, OddNameThroughTheProgram) {
 
 // Memory runs out: a French message, status 2, and the error file says so.
 TEST_F(ProgramTest, MemoryExhausted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
     test::TLines lines = {"DIM a AS LONG", "EVENT:"};
     lines.insert(lines.end(), 200000, "a = 1");
     // The compiler keeps little more than the source's text: a text larger than
