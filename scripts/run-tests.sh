@@ -5,6 +5,9 @@
 # there. PEXARO_SKIP_SANITIZERS=1 leaves the second part out.
 set -eu
 cd "$(dirname "$0")/.."
+# For the sanitizer build too, as scripts/build.sh does for its own.
+CCACHE_BASEDIR=$(pwd)
+export CCACHE_BASEDIR
 ./scripts/setup.sh
 ./scripts/build.sh
 BUILD_DIR=${PEXARO_BUILD_DIR:-build}
