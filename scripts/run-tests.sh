@@ -10,7 +10,8 @@ set -eu
 cd "$(dirname "$0")/.."
 # For the sanitizer build too, as scripts/build.sh does for its own.
 CCACHE_BASEDIR=$(pwd)
-export CCACHE_BASEDIR
+CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR CCACHE_NOHASHDIR
 ./scripts/setup.sh
 ./scripts/build.sh
 BUILD_DIR=${PEXARO_BUILD_DIR:-build}
