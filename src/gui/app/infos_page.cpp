@@ -11,6 +11,7 @@
 #include "core/base/error.h"
 #include "core/summary/summary.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -28,7 +29,7 @@ void TInfosPage::Render() {
     TWorkspace& ws = Workspace();
     if (!ws.IsOpen()) return;
     const std::string appDir = ws.Settings().RepRacine;
-    QFile css(QString::fromStdString(appDir + "Aide/Resume/Pexaro.css"));
+    QFile css(QPath(appDir + "Aide/Resume/Pexaro.css"));
     if (css.open(QIODevice::ReadOnly)) browser_->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     // The current state of the document, saved or not, is what the user expects to see.
     const std::string html = RenderSummary(ws.Document().SaveToBytes(), appDir + "Aide/Resume/Pexaro.xsl");

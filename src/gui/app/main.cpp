@@ -7,6 +7,7 @@
 #include "gui/app/pexa_form.h"
 #include "gui/app/screen_capture.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 using namespace pexaro;
 using namespace pexaro::gui;
@@ -30,10 +31,10 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     TSettingsRead read =
-        ReadSettings(SettingsFilePath(parser.value(config).toStdString()), MachineDefaults());
+        ReadSettings(SettingsFilePath(SPath(parser.value(config))), MachineDefaults());
     TPexaForm form(read.Settings);
     form.ShowWithPlacement();
-    for (const auto& warning : read.Warnings) Dialogs().Inform(&form, QString::fromStdString(warning));
+    for (const auto& warning : read.Warnings) Dialogs().Inform(&form, Q(warning));
     form.ApplyCommandLine(parser.positionalArguments());
 
     if (parser.isSet(capture)) {

@@ -18,6 +18,7 @@
 #include "core/settings/settings.h"
 #include "gui/common/fade_in.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -39,11 +40,11 @@ QStringList Numbers(int from, int to) {
 }
 
 void Select(QComboBox* combo, const std::string& text) {
-    combo->setCurrentIndex(combo->findText(QString::fromStdString(text)));
+    combo->setCurrentIndex(combo->findText(Q(text)));
 }
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
-std::string Text(const QComboBox* combo) { return combo->currentText().toStdString(); }
+std::string Text(const QLineEdit* edit) { return S(edit->text()); }
+std::string Text(const QComboBox* combo) { return S(combo->currentText()); }
 
 }  // namespace
 
@@ -76,7 +77,7 @@ TOptionsConfForm::TOptionsConfForm(TSettings& settings, QWidget* parent) : QDial
     numProcess_ = Combo(adbasic, "NumProcessComboBox", Numbers(1, 9));
     adForm->addRow(QStringLiteral("Numéro de process  : "), numProcess_);
     QStringList systems;
-    for (const auto& s : kSystemTypes) systems << QString::fromStdString(s);
+    for (const auto& s : kSystemTypes) systems << Q(s);
     system_ = Combo(adbasic, "SystemCB", systems);
     adForm->addRow(QStringLiteral("Système : "), system_);
     // Said at once, not at the first failed compilation: version 4 compiles for
@@ -154,7 +155,7 @@ QLineEdit* TOptionsConfForm::DirectoryRow(QFormLayout* form, const char* name, c
         connect(browse, &QToolButton::clicked, this, [this, edit] {
             const QString dir = Dialogs().Directory(this, QStringLiteral("Selectionnez un repertoire ..."), edit->text());
             if (dir.isEmpty()) return;
-            edit->setText(QString::fromStdString(IncludeTrailingSlash(dir.toStdString())));
+            edit->setText(Q(IncludeTrailingSlash(SPath(dir))));
             Edited();
             int link = settings_.LinkAddress;
             TryStrToInt(Text(linkAddress_), link);
@@ -174,13 +175,13 @@ void TOptionsConfForm::showEvent(QShowEvent* event) {
 void TOptionsConfForm::FillFromSettings() {
     filling_ = true;
     const TSettings& s = settings_;
-    repRacine_->setText(QString::fromStdString(s.RepRacine));
-    repFcts_->setText(QString::fromStdString(s.RepFonctions));
-    repActions_->setText(QString::fromStdString(s.RepActions));
-    repTraitements_->setText(QString::fromStdString(s.RepTraitements));
-    repFichiersInf_->setText(QString::fromStdString(s.RepFichiersInf));
-    repManips_->setText(QString::fromStdString(s.RepManips));
-    adBasic_->setText(QString::fromStdString(s.RepADBasic));
+    repRacine_->setText(Q(s.RepRacine));
+    repFcts_->setText(Q(s.RepFonctions));
+    repActions_->setText(Q(s.RepActions));
+    repTraitements_->setText(Q(s.RepTraitements));
+    repFichiersInf_->setText(Q(s.RepFichiersInf));
+    repManips_->setText(Q(s.RepManips));
+    adBasic_->setText(Q(s.RepADBasic));
     enregStat_->setChecked(s.EnregStats);
     alphaBlend_->setChecked(s.ShowAlphaBlending);
     adBasicVersion_->setCurrentIndex(s.adBasicVersion - 4);
@@ -193,8 +194,8 @@ void TOptionsConfForm::FillFromSettings() {
     Select(levelPaint_, s.LevelAfficher);
     enReseau_->setChecked(s.EnReseau);
     Select(mode_, s.Mode);
-    ipServeur_->setText(QString::fromStdString(s.IPServeur));
-    port_->setText(QString::fromStdString(s.Port));
+    ipServeur_->setText(Q(s.IPServeur));
+    port_->setText(Q(s.Port));
     applyButton_->setEnabled(false);
     filling_ = false;
     ShowMismatch();
@@ -202,7 +203,7 @@ void TOptionsConfForm::FillFromSettings() {
 
 void TOptionsConfForm::ShowMismatch() {
     const std::string warning = CompilerMismatchWarning(adBasicVersion_->currentIndex() + 4, Text(system_));
-    mismatch_->setText(QString::fromStdString(warning));
+    mismatch_->setText(Q(warning));
     mismatch_->setVisible(!warning.empty());
 }
 

@@ -36,6 +36,7 @@
 #include "gui/execution/exec_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -50,8 +51,6 @@ struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 struct TGoTo {
     TPageId page;
@@ -430,7 +429,7 @@ bool TPexaForm::OpenWithDialog() {
 bool TPexaForm::OpenPath(const QString& path, TPageId page) {
     const bool wasOpen = workspace_.IsOpen();
     if (wasOpen) ClearPages();
-    if (!Guarded(this, [this, &path] { workspace_.Open(path.toStdString()); })) {
+    if (!Guarded(this, [this, &path] { workspace_.Open(SPath(path)); })) {
         // The previous document, if any, is still the open one.
         if (wasOpen) Guarded(this, [this] { LoadPages(); });
         return false;
@@ -486,7 +485,7 @@ bool TPexaForm::SaveAs() {
     bool saved = false;
     {
         TWaitCursor wait;
-        saved = Guarded(this, [this, &path] { workspace_.SaveAs(path.toStdString()); });
+        saved = Guarded(this, [this, &path] { workspace_.SaveAs(SPath(path)); });
     }
     if (!saved) return false;
     SetTitleFromDocument();
@@ -586,7 +585,7 @@ void TPexaForm::ApplyCommandLine(const QStringList& arguments) {
     if (mode == QLatin1String("TEST")) {
         if (!OpenPath(path, TPageId::Execution)) return;
         int k = -1;
-        if (arguments.size() > 2 && TryStrToInt(arguments.at(2).toStdString(), k)) {
+        if (arguments.size() > 2 && TryStrToInt(S(arguments.at(2)), k)) {
             commandLineTestIndex_ = k;
             static_cast<TExecFrame*>(exec_)->CheckTrialType(k);
         }

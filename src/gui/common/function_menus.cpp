@@ -7,6 +7,7 @@
 #include "core/model/root.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -14,7 +15,7 @@ namespace {
 
 QStringList Names(const std::vector<std::string>& names) {
     QStringList out;
-    for (const auto& n : names) out << QString::fromStdString(n);
+    for (const auto& n : names) out << Q(n);
     return out;
 }
 
@@ -37,7 +38,7 @@ void TFunctionMenus::Rebuild(TWorkspace& workspace) {
         const TSettings& s = workspace.Settings();
         const TInfoCanaux info = workspace.Root().BuildChannelInfo(s.NbProcess, s.NumProcess);
         for (int i = 0; i < info.Count(); ++i) {
-            const QString name = QString::fromStdString(info.Name[static_cast<size_t>(i)]);
+            const QString name = Q(info.Name[static_cast<size_t>(i)]);
             QAction* a = channels_->addAction(name);
             a->setObjectName(QStringLiteral("ESMenuItem%1").arg(i));
             connect(a, &QAction::triggered, this, [this, name] { emit ChannelChosen(name); });

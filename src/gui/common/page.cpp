@@ -1,11 +1,11 @@
 #include "gui/common/page.h"
+#include "gui/common/qt_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace pexaro::gui {
 

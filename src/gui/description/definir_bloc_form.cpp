@@ -9,6 +9,7 @@
 
 #include "core/description/blocks.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -106,8 +107,8 @@ void TDefinirBlocForm::ShowKind(int index) {
 void TDefinirBlocForm::done(int result) {
     if (result == QDialog::Accepted) {
         const bool valid = Guarded(this, [this] {
-            CheckBlockDefinition(info_, Genre().toStdString(), Param1().toStdString(), Param2().toStdString(),
-                                 Param3().toStdString());
+            CheckBlockDefinition(info_, S(Genre()), S(Param1()), S(Param2()),
+                                 S(Param3()));
         });
         if (!valid) return;
     }
@@ -117,21 +118,21 @@ void TDefinirBlocForm::done(int result) {
 void TDefinirBlocForm::Prepare(const TXMLBLOCType& block, const TInfoCanaux& info) {
     info_ = info;
     QStringList channels;
-    for (const std::string& name : info.Name) channels << QString::fromStdString(name);
+    for (const std::string& name : info.Name) channels << Q(name);
     for (QComboBox* c : {forOperand_, doOperand_, ifOperand_}) {
         c->clear();
         c->addItems(channels);
     }
     ifOperand_->addItem(QStringLiteral("temps"));
-    const QString genre = QString::fromStdString(block.GENRE());
+    const QString genre = Q(block.GENRE());
     int index = 0;
     for (int i = 0; i < 4; ++i)
         if (genre == QLatin1String(kGenres[i])) index = i;
     kind_->setCurrentIndex(index);
     ShowKind(index);
-    const QString p1 = QString::fromStdString(block.PARAM1());
-    const QString p2 = QString::fromStdString(block.PARAM2());
-    const QString p3 = QString::fromStdString(block.PARAM3());
+    const QString p1 = Q(block.PARAM1());
+    const QString p2 = Q(block.PARAM2());
+    const QString p3 = Q(block.PARAM3());
     for (QLineEdit* e : {forFrom_, forTo_, doValue_, ifValue_}) e->clear();
     switch (index) {
         case 1:

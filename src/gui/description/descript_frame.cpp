@@ -28,12 +28,11 @@
 #include "gui/description/definir_bloc_form.h"
 #include "gui/description/function_area.h"
 #include "gui/description/function_panel.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Tree nodes keep the element of their block.
 quintptr NodeKey(const pugi::xml_node& node) { return reinterpret_cast<quintptr>(node.internal_object()); }
@@ -358,7 +357,7 @@ bool TDescriptFrame::CommitName() {
     if (name.isEmpty()) return false;
     std::vector<std::string> messages;
     const bool done = Guarded(this, [&] {
-        messages = CommitTrialTypeName(Workspace().Root(), current_, name.toStdString(), Files());
+        messages = CommitTrialTypeName(Workspace().Root(), current_, S(name), Files());
     });
     if (!done) return false;
     const int index = Workspace().Root().ST().IndexOf(current_);
@@ -478,7 +477,7 @@ void TDescriptFrame::ConnectPanel(TActStimTrait* panel) {
         menu.exec(pos);
     });
     connect(panel, &TActStimTrait::TitleCommitted, this, [this](TActStimTrait* p, const QString& title) {
-        Guarded(this, [&] { p->Instance().SetTITRE(title.toStdString()); });
+        Guarded(this, [&] { p->Instance().SetTITRE(S(title)); });
     });
 }
 
@@ -541,7 +540,7 @@ void TDescriptFrame::ShowChannelMenu(TActStimTrait* panel, bool input, int index
     int i = 0;
     Guarded(this, [&] {
         for (const TChannelChoice& choice : ChannelChoices(panel->Instance(), ChannelInfo())) {
-            QAction* a = menu.addAction(QString::fromStdString(choice.Name));
+            QAction* a = menu.addAction(Q(choice.Name));
             a->setObjectName(choice.Name == "temps" ? QStringLiteral("ESMenuItemTime")
                                                      : QStringLiteral("ESMenuItem%1").arg(i++));
             a->setEnabled(choice.Enabled);
@@ -556,16 +555,16 @@ void TDescriptFrame::BindChannel(TActStimTrait* panel, bool input, int index, co
     Guarded(this, [&] {
         const TInfoCanaux info = ChannelInfo();
         if (input)
-            BindInput(panel->Instance(), index, channel.toStdString(), info, Workspace().Expander());
+            BindInput(panel->Instance(), index, S(channel), info, Workspace().Expander());
         else
-            BindOutput(panel->Instance(), index, channel.toStdString(), info, Workspace().Expander());
+            BindOutput(panel->Instance(), index, S(channel), info, Workspace().Expander());
     });
     panel->Refresh();
 }
 
 void TDescriptFrame::AssignFunction(TActStimTrait* panel, const QString& name) {
     if (!panel || panel->Instance().GENRE() == "S") return;
-    Guarded(this, [&] { panel->Instance().SetFICHIER(name.toStdString()); });
+    Guarded(this, [&] { panel->Instance().SetFICHIER(S(name)); });
     panel->Refresh();
     EditFunction(panel);
 }
@@ -599,7 +598,7 @@ void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {
     if (f.GENRE() == "S" && !f.FICHIER().empty())
         deleteFile = Dialogs().Ask(this,
                                    QStringLiteral("Souhaitez-vous également supprimer le fichier stimulus ") +
-                                       QString::fromStdString(f.FICHIER()) + QStringLiteral("  ?"),
+                                       Q(f.FICHIER()) + QStringLiteral("  ?"),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (currentPanel_ == panel) currentPanel_ = nullptr;
     std::string kept;
@@ -647,8 +646,8 @@ void TDescriptFrame::DefineBlock() {
     definitionForm_->Prepare(block_, info);
     if (definitionForm_->exec() == QDialog::Accepted)
         Guarded(this, [this] {
-            pexaro::DefineBlock(block_, definitionForm_->Genre().toStdString(), definitionForm_->Param1().toStdString(),
-                                definitionForm_->Param2().toStdString(), definitionForm_->Param3().toStdString());
+            pexaro::DefineBlock(block_, S(definitionForm_->Genre()), S(definitionForm_->Param1()),
+                                S(definitionForm_->Param2()), S(definitionForm_->Param3()));
         });
     if (QTreeWidgetItem* item = ItemOf(block_)) item->setText(0, Q(block_.NOM()));
 }

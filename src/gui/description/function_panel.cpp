@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "gui/common/icons.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -20,8 +21,6 @@ namespace {
 // The highlight of the panel under the mouse.
 const QColor kHighlight(0xFF, 0xEE, 0xDD);
 const char* const kMime = "application/x-pexaro-fonction";
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString KindName(const std::string& genre) {
     if (genre == "A") return QStringLiteral("Action");

@@ -20,6 +20,7 @@
 #include "core/codegen/compilation.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -84,7 +85,7 @@ void TExecFrame::ActivatePage() {
     RefreshBinSources();
     if (!Workspace().IsOpen()) return;
     for (TXMLSTType st : Workspace().Root().ST()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(st.NOM()), list_);
+        auto* item = new QListWidgetItem(Q(st.NOM()), list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -156,7 +157,7 @@ void TExecFrame::WriteAt(QTextCursor& cursor, const TMessage& m) {
             break;
         default: break;
     }
-    cursor.insertText(QString::fromStdString(m.Text), chars);
+    cursor.insertText(Q(m.Text), chars);
 }
 
 std::vector<int> TExecFrame::Marked() const {
@@ -209,15 +210,15 @@ void TExecFrame::RefreshBinSources() {
     const QIcon process =
         QIcon::fromTheme(QStringLiteral("application-x-executable"), style()->standardIcon(QStyle::SP_ComputerIcon));
     for (const auto& [bas, compiled] : BinSourcesFiles(TGenerationSettings::From(Workspace().Settings()))) {
-        new QListWidgetItem(source, QString::fromStdString(bas), files_);
-        new QListWidgetItem(process, QString::fromStdString(compiled), files_);
+        new QListWidgetItem(source, Q(bas), files_);
+        new QListWidgetItem(process, Q(compiled), files_);
     }
 }
 
 void TExecFrame::OpenSource(const QString& fileName) {
     if (!fileName.endsWith(QLatin1String(".BAS"))) return;
     const TGenerationSettings g = TGenerationSettings::From(Workspace().Settings());
-    const QString path = QString::fromStdString(g.BinSources()) + fileName;
+    const QString path = Q(g.BinSources()) + fileName;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         Dialogs().Error(this, QStringLiteral("le fichier à exécuter n existe pas"));
 }
@@ -228,7 +229,7 @@ void TExecFrame::DeleteFile(const QString& fileName) {
                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     Guarded(this, [&] {
-        DeleteBinSourcesFile(TGenerationSettings::From(Workspace().Settings()), fileName.toStdString());
+        DeleteBinSourcesFile(TGenerationSettings::From(Workspace().Settings()), S(fileName));
     });
     RefreshBinSources();
 }

@@ -13,14 +13,9 @@
 #include "core/base/convert.h"
 #include "core/hardware/channel_rules.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 // Keeps what the user types or pastes to what a channel name may hold: other
 // characters are dropped, a digit never starts the name, and typing stops at
@@ -43,7 +38,7 @@ TChannelNameValidator::State TChannelNameValidator::validate(QString& input, int
         while (!kept.empty() && kept[0] >= '0' && kept[0] <= '9') kept.erase(0, 1);
     const int room = kMaxChannelNameLength - (prefix + suffix);
     if (static_cast<int>(kept.size()) > std::max(0, room)) kept.resize(static_cast<size_t>(std::max(0, room)));
-    if (kept.size() == static_cast<size_t>(inserted.size()) && kept == inserted.toStdString()) {
+    if (kept.size() == static_cast<size_t>(inserted.size()) && kept == S(inserted)) {
         accepted_ = input;
         return Acceptable;
     }
@@ -115,7 +110,7 @@ void TChannelDialog::OkClicked() {
 
 TChannelFields TChannelDialog::Fields() const {
     TChannelFields f;
-    f.Nom = name_->text().toStdString();
+    f.Nom = S(name_->text());
     return f;
 }
 
@@ -184,10 +179,10 @@ void TEanDLGForm::FillExisting(int feg, const TChannelFields& stored) {
 
 TChannelFields TEanDLGForm::Fields() const {
     TChannelFields f = TChannelDialog::Fields();
-    f.Fe = fe_->currentText().toStdString();
-    f.Gain = gain_->currentText().toStdString();
-    f.Numero = numero_->currentText().toStdString();
-    f.Unite = unite_->text().toStdString();
+    f.Fe = S(fe_->currentText());
+    f.Gain = S(gain_->currentText());
+    f.Numero = S(numero_->currentText());
+    f.Unite = S(unite_->text());
     return f;
 }
 
@@ -217,8 +212,8 @@ void TSanDLGForm::FillExisting(int feg, const TChannelFields& stored) {
 
 TChannelFields TSanDLGForm::Fields() const {
     TChannelFields f = TChannelDialog::Fields();
-    f.Fe = fe_->currentText().toStdString();
-    f.Numero = numero_->currentText().toStdString();
+    f.Fe = S(fe_->currentText());
+    f.Numero = S(numero_->currentText());
     return f;
 }
 
@@ -247,7 +242,7 @@ void TDigitalDialog::FillExisting(int, const TChannelFields& stored) { SelectNum
 
 TChannelFields TDigitalDialog::Fields() const {
     TChannelFields f = TChannelDialog::Fields();
-    f.Numero = numero_->currentText().toStdString();
+    f.Numero = S(numero_->currentText());
     return f;
 }
 
@@ -333,10 +328,10 @@ void TCanIntDLGForm::FillExisting(int feg, const TChannelFields& stored) {
 
 TChannelFields TCanIntDLGForm::Fields() const {
     TChannelFields f = TChannelDialog::Fields();
-    f.Genre = type_->currentText().toStdString();
-    f.Fe = fe_->currentText().toStdString();
-    f.Taille = taille_->currentText().toStdString();
-    f.Format = format_->currentText().toStdString();
+    f.Genre = S(type_->currentText());
+    f.Fe = S(fe_->currentText());
+    f.Taille = S(taille_->currentText());
+    f.Format = S(format_->currentText());
     f.Propager = propager_->isChecked();
     return f;
 }

@@ -16,12 +16,11 @@
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/hardware/channel_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kGridNames[] = {"EanGrid", "SanGrid", "EnumGrid", "SnumGrid", "CanIntGrid"};
 const char* const kKindNames[] = {"Ean", "San", "Enum", "Snum", "CanInt"};
@@ -107,13 +106,13 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
     connect(inputAmplitude_, &QComboBox::activated, this,
             [this, root](int i) { Guarded(this, [&] { SetInputAmplitude(root(), i); }); });
     connect(inputMode_, &QComboBox::activated, this, [this, root](int) {
-        Guarded(this, [&] { SetInputMode(root(), inputMode_->currentText().toStdString()); });
+        Guarded(this, [&] { SetInputMode(root(), S(inputMode_->currentText())); });
     });
     connect(outputAmplitude_, &QComboBox::activated, this,
             [this, root](int i) { Guarded(this, [&] { SetOutputAmplitude(root(), i); }); });
     connect(digitalFe_, &QComboBox::currentIndexChanged, this, [this, root](int) {
         if (loading_ || digitalFe_->currentIndex() < 0) return;
-        Guarded(this, [&] { SetDigitalFrequency(root(), digitalFe_->currentText().toStdString(), ChannelContext()); });
+        Guarded(this, [&] { SetDigitalFrequency(root(), S(digitalFe_->currentText()), ChannelContext()); });
         emit ChannelsChanged();
     });
 }

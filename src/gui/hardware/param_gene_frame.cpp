@@ -15,6 +15,7 @@
 #include "core/hardware/general_parameters.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
 
@@ -65,10 +66,10 @@ void TParamGeneFrame::LoadPage() {
     Guarded(this, [this] {
         TXMLEXPERIENCEType expe = Workspace().Root().EXPERIENCE();
         description_->clear();
-        nom_->setText(QString::fromStdString(expe.NOM()));
+        nom_->setText(Q(expe.NOM()));
         feg_->setText(QString::number(expe.FEG()));
         QStringList lines;
-        for (TXMLLineType line : expe.DESCRIPTIF()) lines << QString::fromStdString(line.TEXT());
+        for (TXMLLineType line : expe.DESCRIPTIF()) lines << Q(line.TEXT());
         description_->setPlainText(lines.join(QLatin1Char('\n')));
     });
     loading_ = false;
@@ -88,8 +89,8 @@ void TParamGeneFrame::TextEdited() {
         const QString text = description_->toPlainText();
         std::vector<std::string> lines;
         if (!text.isEmpty())
-            for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(line.toStdString());
-        WriteNameAndDescription(Workspace().Root(), nom_->text().toStdString(), lines);
+            for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(S(line));
+        WriteNameAndDescription(Workspace().Root(), S(nom_->text()), lines);
     });
 }
 
@@ -99,7 +100,7 @@ void TParamGeneFrame::UpdateFeg() {
     int oldFeg = 0, newFeg = 0;
     const bool done = Guarded(this, [&] {
         oldFeg = Workspace().Root().EXPERIENCE().FEG();
-        reports = UpdateFEG(Workspace().Root(), feg_->text().toStdString());
+        reports = UpdateFEG(Workspace().Root(), S(feg_->text()));
         newFeg = Workspace().Root().EXPERIENCE().FEG();
     });
     if (!done) {
@@ -108,7 +109,7 @@ void TParamGeneFrame::UpdateFeg() {
         loading_ = false;
         return;
     }
-    if (!reports.empty()) Dialogs().Inform(this, QString::fromStdString(FegReportMessage(reports)));
+    if (!reports.empty()) Dialogs().Inform(this, Q(FegReportMessage(reports)));
     // The button has no caption: what it did is said where the eye goes next.
     emit FegUpdated(newFeg == oldFeg
                         ? QStringLiteral("FEG inchangée : %1 Hz.").arg(newFeg)
