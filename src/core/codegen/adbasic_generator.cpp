@@ -230,7 +230,8 @@ std::vector<std::string> DeletionScript(TXMLROOTType root, const std::vector<int
 }
 
 std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes,
-                                            const TGenerationSettings& settings, const TMessageSink& messages) {
+                                            const TGenerationSettings& settings, const TMessageSink& messages,
+                                            const TJobControl& control) {
     if (trialTypes.empty()) throw EPexaro("Aucune séquence type de sélectionné !");
     const std::string dir = settings.BinSources();
     ForceDirectories(dir);
@@ -260,7 +261,10 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
         Message(messages, "");
         return written;
     }
-    for (int index : trialTypes) {
+    for (size_t k = 0; k < trialTypes.size(); ++k) {
+        const int index = trialTypes[k];
+        control.CheckCancel();
+        control.Step(k, trialTypes.size(), "Génération : " + root.ST().Items(index).NOM());
         try {
             written.push_back(WriteProgram(root, index, settings, messages, *run));
         } catch (const EPexaro& e) {
@@ -268,6 +272,7 @@ std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector
             Message(messages, "");
         }
     }
+    control.Step(trialTypes.size(), trialTypes.size());
     return written;
 }
 

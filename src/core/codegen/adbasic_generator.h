@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/codegen/messages.h"
+#include "core/base/job.h"
+#include "core/base/messages.h"
 #include "core/codegen/program_lists.h"
 #include "core/model/root.h"
 
@@ -55,8 +56,10 @@ std::string GenerateTrialTypeProgram(TXMLROOTType root, int trialType, const TGe
 // The page's "Génération": removes the chosen trial types' sources, process files
 // and every compiler error file (through the script "deleteBAS.sh"), then
 // generates each chosen trial type. Throws "Aucune séquence type de sélectionné !"
-// when none is chosen. Returns the files written.
+// when none is chosen. Stops between two trial types when the control asks
+// (ECancelled), so every program written is whole. Returns the files written.
 std::vector<std::string> GenerateTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes,
-                                            const TGenerationSettings& settings, const TMessageSink& messages);
+                                            const TGenerationSettings& settings, const TMessageSink& messages,
+                                            const TJobControl& control = TJobControl());
 
 }  // namespace pexaro

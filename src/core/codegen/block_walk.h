@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/codegen/messages.h"
+#include "core/base/messages.h"
 #include "core/codegen/program_lists.h"
 #include "core/model/root.h"
 

@@ -188,7 +188,7 @@ std::string CompilerCommandLine(const TGenerationSettings& settings, const std::
 }
 
 TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenerationSettings& settings,
-                                     const TMessageSink& messages) {
+                                     const TMessageSink& messages, const TJobControl& control) {
     TCompilerRun run;
     const std::string dir = settings.BinSources();
     const std::string line = CompilerCommandLine(settings, trialType);
@@ -198,7 +198,13 @@ TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenera
     if (!FileExists(CompilerPath(settings))) return run;
     try {
         TChildProcess child = TChildProcess::Start(TProgramRun{"/bin/sh", {dir + "Compile.sh"}, "", true}, true);
-        child.Wait();
+        // Waited for in short steps, so that a request to stop is obeyed at once.
+        while (!child.Wait(100)) {
+            if (control.CancelRequested()) {
+                child.Terminate();
+                throw ECancelled();
+            }
+        }
         run.Started = true;
         run.ExitStatus = child.ExitStatus();
         run.Signal = child.Signal();
@@ -215,14 +221,17 @@ TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenera
 }
 
 bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, const TGenerationSettings& settings,
-                       const TMessageSink& messages) {
+                       const TMessageSink& messages, const TJobControl& control) {
     if (trialTypes.empty()) throw EPexaro("Aucune séquence type de sélectionnée !");
     ForceDirectories(settings.BinSources());
     Message(messages, "COMPILATION DU CODE ADBASIC", TMessageStyle::Title);
     Message(messages, "");
     bool allCompiled = true;
-    for (int index : trialTypes) {
+    for (size_t k = 0; k < trialTypes.size(); ++k) {
+        const int index = trialTypes[k];
+        control.CheckCancel();
         const std::string name = root.ST().Items(index).NOM();
+        control.Step(k, trialTypes.size(), "Compilation : " + name);
         Message(messages, "Traitement de la séquence type : \"" + name + "\"", TMessageStyle::TrialType);
         Message(messages, "");
         try {
@@ -236,7 +245,7 @@ bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, co
             Message(messages, "");
             continue;
         }
-        const TCompilerRun run = CompileTrialTypeProgram(name, settings, messages);
+        const TCompilerRun run = CompileTrialTypeProgram(name, settings, messages, control);
         if (!run.Started) throw EPexaro(kMissingCompilerMessage);
         const std::string errors = settings.BinSources() + name + ".ERR";
         const std::string failure = AbnormalEnd(run, settings.BinSources() + name + ProcessExtension(settings));
@@ -255,6 +264,7 @@ bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, co
         }
         Message(messages, "");
     }
+    control.Step(trialTypes.size(), trialTypes.size());
     return allCompiled;
 }
 

@@ -24,16 +24,17 @@ struct TCompilerRun {
 };
 
 // Compiles one trial type through the script "Compile.sh" of BinSources.
+// When the control asks to stop, the compiler is stopped and ECancelled thrown.
 TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenerationSettings& settings,
-                                     const TMessageSink& messages);
+                                     const TMessageSink& messages, const TJobControl& control = TJobControl());
 
 // The page's "Compilation": every chosen trial type in turn. A trial type fails
 // when the compiler leaves an error file, stops abnormally (crash, failure status)
 // or writes no process file; a name no program can have is refused. Throws "Aucune
 // séquence type de sélectionnée !" when none is chosen. Returns true when every one
-// compiled.
+// compiled. Asked to stop, it stops the compiler at work and throws ECancelled.
 bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, const TGenerationSettings& settings,
-                       const TMessageSink& messages);
+                       const TMessageSink& messages, const TJobControl& control = TJobControl());
 
 // The sources of BinSources with their process files: each source, then its process
 // file's name, or "?" when it has not been compiled.

@@ -1,6 +1,5 @@
 #include "gui/execution/exec_frame.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
@@ -19,6 +18,7 @@
 #include "core/codegen/adbasic_generator.h"
 #include "core/codegen/compilation.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/job_runner.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/common/qt_text.h"
 
@@ -78,6 +78,17 @@ TExecFrame::TExecFrame(TWorkspace& workspace, QWidget* parent)
 
     connect(invert, &QToolButton::clicked, this, &TExecFrame::InvertMarks);
     connect(generate, &QPushButton::clicked, this, &TExecFrame::Generate);
+
+    runner_ = new TJobRunner(this);
+    connect(runner_, &TJobRunner::Messages, this, [this](const std::vector<TMessage>& messages) {
+        pending_.insert(pending_.end(), messages.begin(), messages.end());
+        Flush();
+    });
+    // One job at a time, and the list it works on stays as it was chosen.
+    connect(runner_, &TJobRunner::RunningChanged, this, [this, invert, generate, compile](bool running) {
+        for (QWidget* w : std::initializer_list<QWidget*>{invert, generate, compile, list_, files_})
+            w->setEnabled(!running);
+    });
 }
 
 void TExecFrame::ActivatePage() {
@@ -168,38 +179,43 @@ std::vector<int> TExecFrame::Marked() const {
 }
 
 void TExecFrame::Generate() {
-    if (!Workspace().IsOpen()) return;
+    if (!Workspace().IsOpen() || runner_->Running()) return;
     const std::vector<int> marked = Marked();
     if (marked.empty()) {
         Dialogs().Inform(this, QStringLiteral("Aucune séquence type de sélectionné !"));
         return;
     }
     messages_->clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Guarded(this, [&] {
-        GenerateTrialTypes(Workspace().Root(), marked, TGenerationSettings::From(Workspace().Settings()),
-                           [this](const TMessage& m) { Write(m); });
+    const TGenerationSettings settings = TGenerationSettings::From(Workspace().Settings());
+    TXMLROOTType root = Workspace().Root();
+    RunJob(QStringLiteral("Génération du code ADbasic"), [root, marked, settings](const TJobContext& job) {
+        GenerateTrialTypes(root, marked, settings, job.Messages, job.Control);
     });
-    Flush();
-    QApplication::restoreOverrideCursor();
-    RefreshBinSources();
 }
 
 void TExecFrame::Compile() {
-    if (!Workspace().IsOpen()) return;
+    if (!Workspace().IsOpen() || runner_->Running()) return;
     const std::vector<int> marked = Marked();
     if (marked.empty()) {
         Dialogs().Inform(this, QStringLiteral("Aucune séquence type de sélectionnée !"));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // Compilation messages follow those of the generation.
-    Guarded(this, [&] {
-        CompileTrialTypes(Workspace().Root(), marked, TGenerationSettings::From(Workspace().Settings()),
-                          [this](const TMessage& m) { Write(m); });
+    const TGenerationSettings settings = TGenerationSettings::From(Workspace().Settings());
+    TXMLROOTType root = Workspace().Root();
+    RunJob(QStringLiteral("Compilation du code ADbasic"), [root, marked, settings](const TJobContext& job) {
+        CompileTrialTypes(root, marked, settings, job.Messages, job.Control);
     });
+}
+
+void TExecFrame::RunJob(const QString& title, TJobFunction job) {
+    const TJobResult result = runner_->Run(title, std::move(job));
+    if (result.Outcome == TJobOutcome::Cancelled) {
+        Write(TMessage{"Opération annulée : les programmes déjà traités restent, les autres ne le sont pas.",
+                       TMessageStyle::Error});
+    }
     Flush();
-    QApplication::restoreOverrideCursor();
+    if (result.Outcome == TJobOutcome::Failed) Dialogs().Error(this, Q(result.Error));
     RefreshBinSources();
 }
 

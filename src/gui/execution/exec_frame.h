@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "core/codegen/messages.h"
+#include "core/base/job.h"
+#include "core/base/messages.h"
 #include "gui/common/page.h"
 
 class QListWidget;
@@ -12,8 +13,11 @@ class QToolButton;
 
 namespace pexaro::gui {
 
+class TJobRunner;
+
 // "Génération, Compilation, Tests & Exécution": the trial types to work on and the
-// message area of generation (compilation and runs come with later versions).
+// message area of generation and compilation, which run beside the interface
+// (runs come with later versions).
 class TExecFrame : public TPage {
     Q_OBJECT
 public:
@@ -39,6 +43,7 @@ public:
     QListWidget* TrialTypeList() const { return list_; }
     QListWidget* BinSources() const { return files_; }
     QTextEdit* Messages() const { return messages_; }
+    TJobRunner* Runner() const { return runner_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,11 +56,14 @@ private:
     void Flush();
     void WriteAt(QTextCursor& cursor, const TMessage& message);
     std::vector<int> Marked() const;
+    // Runs generation or compilation beside the interface, then shows how it ended.
+    void RunJob(const QString& title, TJobFunction job);
 
     QListWidget* list_;
     QListWidget* files_;
     QTextEdit* messages_;
     std::vector<TMessage> pending_;
+    TJobRunner* runner_;
 };
 
 }  // namespace pexaro::gui

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/job.h"
 #include "core/base/strings.h"
 #include "core/codegen/adbasic_generator.h"
 #include "core/model/model_fixture.h"
@@ -55,7 +60,8 @@ TEST(CompilerCommandLineTest, SwitchesFollowTheVersionAndTheSystem) {
 
 // A compiler that fails on sources holding "ERREUR" and otherwise writes the
 // process file, as the real one does; it crashes on "CRASH", fails without an
-// error file on "ECHEC" and writes nothing on "MUET", as a broken one would.
+// error file on "ECHEC" and writes nothing on "MUET", as a broken one would; on
+// "ATTENTE" it works for a minute, leaving its pid.
 class CompilationTest : public test::TempDirTest {
 protected:
     void SetUp() override {
@@ -78,6 +84,7 @@ protected:
                         "grep -q CRASH \"$src\" 2>/dev/null && kill -SEGV $$\n"
                         "grep -q ECHEC \"$src\" 2>/dev/null && { echo 'plus de mémoire' >&2; exit 3; }\n"
                         "grep -q MUET \"$src\" 2>/dev/null && exit 0\n"
+                        "grep -q ATTENTE \"$src\" 2>/dev/null && { echo $$ > \"$base.pid\"; sleep 60; }\n"
                         "n=$(grep -n FAUTE \"$src\" | head -n 1 | cut -d: -f1)\n"
                         "if [ -n \"$n\" ]; then\n"
                         "  printf '%s\\t%s\\tFAUTE = 1\\tVariable inconnue : FAUTE\\r\\n' \"$src\" \"$n\" > \"$base.ERR\"\n"
@@ -246,6 +253,41 @@ TEST_F(CompilationTest, SourcesAreListedWithTheirProcessFilesAndDeletedWithThem)
     WriteFileAtomic(Dir() + "doc.dcm", "x");
     DeleteBinSourcesFile(settings_, "../doc.dcm");  // never outside BinSources
     EXPECT_TRUE(FileExists(Dir() + "doc.dcm"));
+}
+
+}  // namespace
+}  // namespace pexaro
+
+namespace pexaro {
+namespace {
+
+bool Alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+// Asked to stop while the compiler works, the compilation stops it (and what it
+// started) at once, says nothing more and leaves the trial types after it alone.
+TEST_F(CompilationTest, ACancelStopsTheCompilerAtWork) {
+    WriteFileAtomic(settings_.BinSources() + "Bon.BAS", "ATTENTE\r\n");
+    const std::string pidFile = settings_.BinSources() + "Bon.pid";
+    TCancelToken token;
+    std::vector<std::string> lines;
+    std::thread asker([&] {
+        for (int i = 0; i < 500 && !FileExists(pidFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        token.Cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(CompileTrialTypes(doc_.Root(), {0, 1}, settings_,
+                                   [&lines](const TMessage& m) { lines.push_back(m.Text); },
+                                   TJobControl(&token, nullptr)),
+                 ECancelled);
+    asker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(FileExists(pidFile));
+    const pid_t compiler = static_cast<pid_t>(std::stoi(ReadFileBytes(pidFile)));
+    // Orphaned by the script's end, it is reaped by whoever adopts it.
+    for (int i = 0; i < 200 && Alive(compiler); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(Alive(compiler));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   ***   Compilation OK"), 0);
+    EXPECT_FALSE(FileExists(settings_.BinSources() + "Mauvais.ERR"));
 }
 
 }  // namespace

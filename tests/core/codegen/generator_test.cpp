@@ -6,6 +6,7 @@
 #include "codegen_fixture.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/job.h"
 
 namespace pexaro {
 namespace {
@@ -73,6 +74,26 @@ TEST_F(GeneratorTest, ChosenTrialTypesFilesAreRemovedFirst) {
     // Another process's file and the trial types not chosen are left alone.
     for (const char* kept : {"A.T91", "B.BAS", "B.T92", "garde.txt"}) EXPECT_EQ(ReadFileBytes(bin + kept), "ancien");
     EXPECT_EQ(ReadFileBytes(bin + "A.BAS").substr(0, 40), std::string(40, '*'));
+}
+
+// A stop asked for while generating takes effect between two trial types: the
+// programs written are whole, the rest are not started, and the steps told to
+// the progress bar count the chosen trial types.
+TEST_F(GeneratorTest, ACancelStopsBetweenTrialTypes) {
+    TXMLROOTType root = Load(Document(TrialType("A") + TrialType("B") + TrialType("C")));
+    const TGenerationSettings s = Settings();
+    TCancelToken token;
+    std::vector<std::string> steps;
+    const TJobControl control(&token, [&](size_t done, size_t total, const std::string& what) {
+        steps.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + what);
+        if (done == 1) token.Cancel();
+    });
+    EXPECT_THROW(GenerateTrialTypes(root, {0, 1, 2}, s, nullptr, control), ECancelled);
+    EXPECT_EQ(steps, (std::vector<std::string>{"0/3 Génération : A", "1/3 Génération : B"}));
+    const std::string bin = s.BinSources();
+    EXPECT_TRUE(FileExists(bin + "A.BAS"));
+    EXPECT_TRUE(FileExists(bin + "B.BAS"));
+    EXPECT_FALSE(FileExists(bin + "C.BAS"));
 }
 
 // A name that cannot be a plain file name is refused with a message and touches no

@@ -5,12 +5,15 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "core/base/files.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/job_runner.h"
 #include "support/fake_dialogs.h"
 #include "support/workspace_test.h"
 
@@ -28,6 +31,7 @@ protected:
         const std::string compiler = Dir() + "adbasic/ADbasicCompiler";
         WriteFileAtomic(compiler,
                         "#!/bin/sh\nsrc=\"$2\"; base=\"${src%.BAS}\"\n"
+                        "grep -q ATTENTE \"$src\" && sleep 60\n"
                         "case \"$src\" in *Perturbation*) printf 'f\\t12\\tIF ()\\tCondition vide\\r\\n' > \"$base.ERR\"; "
                         "exit 1;; esac\n: > \"$base.T91\"\n");
         ::chmod(compiler.c_str(), 0755);
@@ -92,6 +96,40 @@ TEST_F(ExecFrameTest, MissingCompilerIsReported) {
     frame_->CheckTrialType(0);
     frame_->Compile();
     EXPECT_EQ(dialogs_.errors, QStringList{"le fichier \"ADBasic.exe\" à exécuter n'existe pas"});
+}
+
+// Compilation runs beside the page: while it runs the page answers, its buttons
+// and lists are out of reach, and "Annuler" in the progress dialog stops the
+// compiler and says so; the page is usable again after.
+TEST_F(ExecFrameTest, ACompilationRunsBesideThePageAndCanBeCancelled) {
+    frame_->InvertMarks();
+    frame_->Generate();
+    WriteFileAtomic(Dir() + "BinSources/Repos.BAS", "ATTENTE\r\n");
+    frame_->Runner()->SetDialogDelay(0);
+    auto* compile = frame_->findChild<QPushButton*>("CompSpeedButton");
+    int ticks = 0;
+    bool disabledWhileRunning = true;
+    int ticksWhileRunning = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!frame_->Runner()->Running()) return;
+        ++ticksWhileRunning;
+        disabledWhileRunning = disabledWhileRunning && !compile->isEnabled() && !frame_->TrialTypeList()->isEnabled();
+        QProgressDialog* dialog = frame_->Runner()->Dialog();
+        if (ticks == 5 && dialog) dialog->findChild<QPushButton*>()->click();
+    });
+    ticker.start(20);
+    compile->click();
+    ticker.stop();
+
+    EXPECT_GE(ticksWhileRunning, 5);
+    EXPECT_TRUE(disabledWhileRunning);
+    EXPECT_TRUE(compile->isEnabled());
+    EXPECT_TRUE(Messages().endsWith("Opération annulée : les programmes déjà traités restent, les autres ne le sont pas."))
+        << Messages().toStdString();
+    EXPECT_FALSE(Messages().contains("Compilation OK"));
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
 
 }  // namespace

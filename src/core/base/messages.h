@@ -5,7 +5,8 @@
 
 namespace pexaro {
 
-// A progress line of generation or compilation, with the look the page gives it.
+// A progress line of long work (generation, compilation, later runs and exports),
+// with the look the page gives it.
 enum class TMessageStyle {
     Title,        // centred, bold, 12 points, red
     TrialType,    // bold, underlined, 10 points
