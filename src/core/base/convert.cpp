@@ -12,8 +12,6 @@ namespace pexaro {
 
 namespace {
 
-char g_userSeparator = 0;
-
 char SeparatorFromEnvironment() {
     try {
         std::locale user("");
@@ -88,14 +86,7 @@ std::string FloatToStr(double value, char decimalSeparator) {
 
 std::string FloatToStr(double value) { return FloatToStr(value, '.'); }
 
-char UserDecimalSeparator() {
-    if (g_userSeparator == 0) g_userSeparator = SeparatorFromEnvironment();
-    return g_userSeparator;
-}
-
-void SetUserDecimalSeparator(char separator) { g_userSeparator = separator; }
-
-std::string FloatToStrUser(double value) { return FloatToStr(value, UserDecimalSeparator()); }
+TNumberFormat TNumberFormat::FromEnvironment() { return TNumberFormat{SeparatorFromEnvironment()}; }
 
 long long RoundHalfEven(double value) {
     // A value from a document may be anything: beyond what the result holds, it

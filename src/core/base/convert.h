@@ -27,10 +27,17 @@ std::string FloatToStr(double value);
 // The same with the given decimal separator (dialogs, exports).
 std::string FloatToStr(double value, char decimalSeparator);
 
-// The separator of the user's locale; front ends may set it from their toolkit.
-char UserDecimalSeparator();
-void SetUserDecimalSeparator(char separator);
-std::string FloatToStrUser(double value);
+// How numbers are shown to the user. Passed explicitly to whatever formats for
+// the user, never read from a global, so that work on another thread and the
+// interface cannot disagree or race. The default is the decimal point.
+struct TNumberFormat {
+    char DecimalSeparator = '.';
+
+    std::string Float(double value) const { return FloatToStr(value, DecimalSeparator); }
+    // The separator of the process's locale (LC_NUMERIC, LANG…): for front ends
+    // without a toolkit of their own.
+    static TNumberFormat FromEnvironment();
+};
 
 // Round half to even, as the platform's rounding of frequencies and indexes does;
 // a value beyond the range of the result gives the nearest limit, NaN gives 0.

@@ -78,7 +78,7 @@ TValues Convert(TChannelKind kind, const TChannelFields& f, const std::string& s
     const bool hasFrequency = kind == TChannelKind::EAN || kind == TChannelKind::SAN ||
                               (kind == TChannelKind::CANINT && v.genre == "PUR");
     if (hasFrequency && !(v.fe > 0))
-        throw EPexaro("La fréquence du canal \"" + v.nom + "\" (" + FloatToStrUser(v.fe) +
+        throw EPexaro("La fréquence du canal \"" + v.nom + "\" (" + Trim(f.Fe) +
                       ") doit être strictement positive.");
     return v;
 }
@@ -205,13 +205,13 @@ std::string ChannelName(TXMLROOTType root, TChannelKind kind, int index) {
     return TXMLNodeList<TAnyChannel>(root.Node(), Tag(kind), root.Document()).Items(index).NOM();
 }
 
-TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index) {
+TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index, const TNumberFormat& format) {
     TChannelFields f;
     switch (kind) {
         case TChannelKind::EAN: {
             TXMLEANType c = root.EAN().Items(index);
             f.Nom = c.NOM();
-            f.Fe = FloatToStrUser(c.FE());
+            f.Fe = format.Float(c.FE());
             f.Gain = IntToStr(c.GAIN());
             f.Numero = IntToStr(c.NUMERO());
             f.Unite = c.UNITE();
@@ -220,7 +220,7 @@ TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index
         case TChannelKind::SAN: {
             TXMLSANType c = root.SAN().Items(index);
             f.Nom = c.NOM();
-            f.Fe = FloatToStrUser(c.FE());
+            f.Fe = format.Float(c.FE());
             f.Numero = IntToStr(c.NUMERO());
             break;
         }
@@ -235,7 +235,7 @@ TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index
             TXMLCANINTType c = root.CANINT().Items(index);
             f.Nom = c.NOM();
             f.Genre = c.GENRE();
-            f.Fe = FloatToStrUser(c.FENUMPAR());
+            f.Fe = format.Float(c.FENUMPAR());
             f.Taille = IntToStr(c.TAILLE());
             f.Format = c.FORMAT();
             f.Propager = c.PROPAG() == 1;

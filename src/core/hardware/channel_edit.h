@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/base/convert.h"
 #include "core/hardware/channel_rules.h"
 #include "core/model/root.h"
 
@@ -16,6 +17,7 @@ struct TChannelContext {
     int NumProcess = 1;
     const TInstanceExpander* Expander = nullptr;
     std::string SystemType;  // for the digital numbering of the Gold systems
+    TNumberFormat Format;    // for the numbers its messages show
 };
 
 // The fields of a channel dialog, as the user typed them. Which ones count depends
@@ -35,7 +37,7 @@ struct TChannelFields {
 };
 
 // A stored channel as its dialog shows it (frequencies in the user's notation).
-TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index);
+TChannelFields ReadChannelFields(TXMLROOTType root, TChannelKind kind, int index, const TNumberFormat& format);
 
 // Every edit is checked before anything is written, so that a refusal leaves the
 // document unchanged: each field converts; the number is one the kind and the

@@ -69,13 +69,13 @@ std::vector<TFegReport> UpdateFEG(TXMLROOTType root, const std::string& fegText)
     return reports;
 }
 
-std::string FegReportMessage(const std::vector<TFegReport>& reports) {
+std::string FegReportMessage(const std::vector<TFegReport>& reports, const TNumberFormat& format) {
     // A channel without frequency has no divisor to keep: saying that its frequency
     // is above FEG would send the user looking for the wrong fault.
     std::string missing, above;
     for (const auto& r : reports) {
         std::string& list = r.Frequency > 0 ? above : missing;
-        list += "\n  " + r.Channel + " (" + FloatToStrUser(r.Frequency) + " Hz)";
+        list += "\n  " + r.Channel + " (" + format.Float(r.Frequency) + " Hz)";
     }
     std::string text;
     if (!above.empty())

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/convert.h"
 #include "core/model/root.h"
 
 namespace pexaro {
@@ -26,6 +27,6 @@ struct TFegReport {
 std::vector<TFegReport> UpdateFEG(TXMLROOTType root, const std::string& fegText);
 
 // The message that tells the user about the channels UpdateFEG left alone.
-std::string FegReportMessage(const std::vector<TFegReport>& reports);
+std::string FegReportMessage(const std::vector<TFegReport>& reports, const TNumberFormat& format);
 
 }  // namespace pexaro

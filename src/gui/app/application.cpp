@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include "core/base/convert.h"
@@ -39,9 +38,6 @@ TPexaApplication::TPexaApplication(int& argc, char** argv) : QApplication(argc, 
             }
         }
     }
-    // Numbers in dialogs and exports follow the user's own locale.
-    const QString point = QLocale().decimalPoint();
-    SetUserDecimalSeparator(point.isEmpty() ? '.' : point.at(0).toLatin1());
 }
 
 bool TPexaApplication::notify(QObject* receiver, QEvent* event) {

@@ -19,6 +19,7 @@
 #include "gui/description/definir_bloc_form.h"
 #include "gui/execution/exec_frame.h"
 #include "gui/description/descript_frame.h"
+#include "gui/common/number_format.h"
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/config_hard_frame.h"
 
@@ -101,7 +102,7 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
             TChannelDialog* dialog = hard->Dialog(d.kind);
             TXMLROOTType root = form.Workspace().Root();
             if (ChannelCount(root, d.kind) <= d.row) continue;
-            dialog->PrepareExisting(root.EXPERIENCE().FEG(), ReadChannelFields(root, d.kind, d.row),
+            dialog->PrepareExisting(root.EXPERIENCE().FEG(), ReadChannelFields(root, d.kind, d.row, UserNumberFormat()),
                                     form.Workspace().Settings().SystemType);
             dialog->show();
             Save(dialog, directory, QString::fromLatin1(d.name));

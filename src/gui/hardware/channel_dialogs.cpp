@@ -13,6 +13,7 @@
 #include "core/base/convert.h"
 #include "core/hardware/channel_rules.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
@@ -130,7 +131,7 @@ void TChannelDialog::SelectNumber(QComboBox* combo, const std::string& number) {
 
 void TChannelDialog::FillFrequencies(QComboBox* combo, int feg) {
     combo->clear();
-    for (double f : FrequencyList(feg)) combo->addItem(Q(FloatToStrUser(f)));
+    for (double f : FrequencyList(feg)) combo->addItem(Q(UserNumberFormat().Float(f)));
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 

@@ -16,6 +16,7 @@
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/hardware/channel_dialogs.h"
+#include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
@@ -165,7 +166,7 @@ void TConfigHardFrame::FillGrid(TChannelKind kind) {
     const int count = ChannelCount(root, kind);
     grid->setRowCount(count);
     for (int row = 0; row < count; ++row) {
-        const TChannelFields f = ReadChannelFields(root, kind, row);
+        const TChannelFields f = ReadChannelFields(root, kind, row, UserNumberFormat());
         QStringList cells;
         switch (kind) {
             case TChannelKind::EAN: cells = {Q(f.Nom), Q(f.Fe), Q(f.Gain), Q(f.Numero), Q(f.Unite)}; break;
@@ -188,7 +189,7 @@ void TConfigHardFrame::LoadPage() {
         outputAmplitude_->setCurrentIndex(AmplitudeIndex(root.CTRLSAN().AMPLITUDE()));
         const int feg = root.EXPERIENCE().FEG();
         digitalFe_->clear();
-        for (double f : FrequencyList(feg)) digitalFe_->addItem(Q(FloatToStrUser(f)));
+        for (double f : FrequencyList(feg)) digitalFe_->addItem(Q(UserNumberFormat().Float(f)));
         digitalFe_->setCurrentIndex(FrequencyIndex(feg, root.CTRLESNUM().FE()));
     });
     loading_ = false;
@@ -229,7 +230,7 @@ void TConfigHardFrame::EditChannel(TChannelKind kind, int row) {
     const TSettings& s = Workspace().Settings();
     bool prepared = Guarded(this, [&] {
         TXMLROOTType root = Workspace().Root();
-        dialog->PrepareExisting(root.EXPERIENCE().FEG(), ReadChannelFields(root, kind, row), s.SystemType);
+        dialog->PrepareExisting(root.EXPERIENCE().FEG(), ReadChannelFields(root, kind, row, UserNumberFormat()), s.SystemType);
     });
     if (!prepared) return;
     const bool modified = dialog->Run([&](const TChannelFields& fields) {
@@ -253,7 +254,7 @@ void TConfigHardFrame::DeleteSelectedChannel(TChannelKind kind) {
 
 TChannelContext TConfigHardFrame::ChannelContext() {
     const TSettings& s = Workspace().Settings();
-    return TChannelContext{s.NbProcess, s.NumProcess, Workspace().Expander(), s.SystemType};
+    return TChannelContext{s.NbProcess, s.NumProcess, Workspace().Expander(), s.SystemType, UserNumberFormat()};
 }
 
 }  // namespace pexaro::gui

@@ -15,6 +15,7 @@
 #include "core/hardware/general_parameters.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
@@ -109,7 +110,7 @@ void TParamGeneFrame::UpdateFeg() {
         loading_ = false;
         return;
     }
-    if (!reports.empty()) Dialogs().Inform(this, Q(FegReportMessage(reports)));
+    if (!reports.empty()) Dialogs().Inform(this, Q(FegReportMessage(reports, UserNumberFormat())));
     // The button has no caption: what it did is said where the eye goes next.
     emit FegUpdated(newFeg == oldFeg
                         ? QStringLiteral("FEG inchangée : %1 Hz.").arg(newFeg)

@@ -109,13 +109,10 @@ TEST(FloatToStrTest, WhatIsWrittenReadsBackToTheSameFifteenDigits) {
     }
 }
 
-TEST(FloatToStrTest, UserFormUsesTheSeparatorSetByTheFrontEnd) {
-    const char saved = UserDecimalSeparator();
-    SetUserDecimalSeparator(',');
-    EXPECT_EQ(FloatToStrUser(1.5), "1,5");
-    SetUserDecimalSeparator('.');
-    EXPECT_EQ(FloatToStrUser(1.5), "1.5");
-    SetUserDecimalSeparator(saved);
+TEST(FloatToStrTest, TheUsersFormatIsTheOneGiven) {
+    EXPECT_EQ(TNumberFormat{','}.Float(1.5), "1,5");
+    EXPECT_EQ(TNumberFormat{'.'}.Float(1.5), "1.5");
+    EXPECT_EQ(TNumberFormat().Float(-0.25), "-0.25");
 }
 
 struct TRoundCase {

@@ -249,16 +249,15 @@ TEST_F(ChannelEditTest, ModifiedInternalChannelKeepsItsValue) {
 // What a dialog shows and gives back unchanged must store the same channel, even
 // with the comma of a French desktop and a frequency that is not a whole number.
 TEST_F(ChannelEditTest, FieldsReadBackAndConfirmedLeaveEveryChannelAsItWas) {
-    const char separator = UserDecimalSeparator();
-    SetUserDecimalSeparator(',');
-    const TChannelFields calc = ReadChannelFields(Root(), TChannelKind::CANINT, 0);
+    const TNumberFormat comma{','};
+    const TChannelFields calc = ReadChannelFields(Root(), TChannelKind::CANINT, 0, comma);
     EXPECT_EQ(calc.Fe, "166,666666666667");
     EXPECT_FALSE(calc.Propager);
-    const TChannelFields seuil = ReadChannelFields(Root(), TChannelKind::CANINT, 2);
+    const TChannelFields seuil = ReadChannelFields(Root(), TChannelKind::CANINT, 2, comma);
     EXPECT_EQ(seuil.Genre, "PARAMETRE");
     EXPECT_EQ(seuil.Fe, "12");
     EXPECT_TRUE(seuil.Propager);
-    const TChannelFields ean = ReadChannelFields(Root(), TChannelKind::EAN, 0);
+    const TChannelFields ean = ReadChannelFields(Root(), TChannelKind::EAN, 0, comma);
     EXPECT_EQ(ean.Gain, "2");
     EXPECT_EQ(ean.Unite, "Volt");
 
@@ -266,11 +265,10 @@ TEST_F(ChannelEditTest, FieldsReadBackAndConfirmedLeaveEveryChannelAsItWas) {
          {TChannelKind::EAN, TChannelKind::SAN, TChannelKind::ENUM, TChannelKind::SNUM, TChannelKind::CANINT}) {
         for (int i = 0; i < ChannelCount(Root(), kind); ++i) {
             const TAttributes before = Attributes(Element(kind, i));
-            ModifyChannel(Root(), kind, i, ReadChannelFields(Root(), kind, i), context);
+            ModifyChannel(Root(), kind, i, ReadChannelFields(Root(), kind, i, comma), context);
             EXPECT_EQ(Attributes(Element(kind, i)), before) << ChannelName(Root(), kind, i);
         }
     }
-    SetUserDecimalSeparator(separator);
 }
 
 TEST_F(ChannelEditTest, DeletingUnbindsReferencesInPlace) {

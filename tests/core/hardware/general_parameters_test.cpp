@@ -104,7 +104,7 @@ TEST(UpdateFegTest, ChannelWithoutDivisorKeepsItsFrequencyAndIsReported) {
     EXPECT_EQ(Attr(root.SAN().Items(0), "FE"), "0");
     EXPECT_EQ(Attr(root.CANINT().Items(0), "FENUMPAR"), "500");
     // A channel above the old FEG and one without frequency are told apart.
-    EXPECT_EQ(FegReportMessage(reports),
+    EXPECT_EQ(FegReportMessage(reports, TNumberFormat()),
               "La fréquence de ces canaux est supérieure à l'ancienne FEG ; elle n'a pas été modifiée :\n"
               "  VITE (1500 Hz)\n\n"
               "La fréquence de ces canaux manque ; donnez-leur une fréquence dans leur fenêtre :\n"
