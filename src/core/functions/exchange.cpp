@@ -138,7 +138,7 @@ void ReadBackExchangeFile(const std::string& path, TXMLFONCTIONType instance) {
 std::string ExchangeDirectory(const std::string& settingsDirectory) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && *runtime != '\0' && DirectoryExists(runtime))
-        return IncludeTrailingSlash(runtime) + "pexaro/";
+        return IncludeTrailingSlash(runtime) + "pexaro/" + std::to_string(::getpid()) + "/";
     return IncludeTrailingSlash(settingsDirectory);
 }
 

@@ -38,7 +38,8 @@ struct TExchangeContext {
 
 // Where the exchange file goes: a directory of the user's, never the function
 // library, which is read-only once installed and shared between users:
-// $XDG_RUNTIME_DIR/pexaro/ when the session has one, else the settings directory.
+// $XDG_RUNTIME_DIR/pexaro/<pid>/ when the session has one (two windows of the
+// same user each have their own), else the settings directory.
 std::string ExchangeDirectory(const std::string& settingsDirectory);
 
 // The plug-in of an instance: RepActions or RepTraitements + FICHIER + suffix.

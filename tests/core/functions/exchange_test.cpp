@@ -1,6 +1,7 @@
 #include "core/functions/exchange.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -203,7 +204,7 @@ TEST(ExchangeDirectoryTest, RuntimeDirectoryElseSettingsDirectory) {
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string before = saved ? saved : "";
     ::setenv("XDG_RUNTIME_DIR", "/tmp", 1);
-    EXPECT_EQ(ExchangeDirectory("/home/u/.config/pexaro"), "/tmp/pexaro/");
+    EXPECT_EQ(ExchangeDirectory("/home/u/.config/pexaro"), "/tmp/pexaro/" + std::to_string(::getpid()) + "/");
     ::setenv("XDG_RUNTIME_DIR", "/pas/de/tel/repertoire", 1);
     EXPECT_EQ(ExchangeDirectory("/home/u/.config/pexaro"), "/home/u/.config/pexaro/");
     ::unsetenv("XDG_RUNTIME_DIR");
