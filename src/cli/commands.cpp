@@ -11,6 +11,7 @@
 #include "core/model/document_check.h"
 #include "core/model/xml_document.h"
 #include "core/settings/settings.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro::cli {
 
@@ -21,13 +22,9 @@ TSettings LoadSettings(const std::string& configDir, const TOverrides& overrides
     for (const auto& warning : read.Warnings) std::cerr << "Attention : " << warning << "\n";
     TSettings s = read.Settings;
     if (!overrides.System.empty()) {
-        char c = 0;
-        if (!ProcessorCharOf(overrides.System, c))
-            throw EPexaro("Le système \"" + overrides.System +
-                          "\" n'est pas reconnu (ADWINGOLD, ADWINGOLD II, ADWINPRO, ADWINPRO II ou "
-                          "ADWINPRO II Old Cards).");
-        s.SystemType = overrides.System;
-        s.ProcessorChar = c;
+        const TSystemTraits& system = SystemTraits(overrides.System);  // refuses an unknown one
+        s.SystemType = system.Name;
+        s.ProcessorChar = system.ProcessorChar;
     }
     if (overrides.Process > 0) s.NumProcess = overrides.Process;
     if (overrides.NbProcess > 0) s.NbProcess = overrides.NbProcess;

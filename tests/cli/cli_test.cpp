@@ -57,6 +57,16 @@ TEST_F(CliTest, UnknownSystemInSettingsIsReportedAndReplaced) {
     EXPECT_NE(run.output.find("Force        41"), std::string::npos) << run.output;  // index base from the slot
 }
 
+TEST_F(CliTest, UnknownSystemOnTheCommandLineIsRefusedWithTheKnownOnes) {
+    // Refused before the document is opened: nothing is generated beside it.
+    TRun run = Run("generate --system ADWINMAX '" + kExperience + "'");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Erreur : Le système \"ADWINMAX\" n'est pas reconnu (ADWINGOLD, ADWINGOLD II, "
+                              "ADWINPRO, ADWINPRO II ou ADWINPRO II Old Cards)."),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(CliTest, BadCommandLineIsAnsweredInFrench) {
     TRun run = Run("exporter");
     EXPECT_EQ(run.status, 2);

@@ -12,6 +12,7 @@
 #include "core/model/root.h"
 #include "core/model/xml_document.h"
 #include "core/settings/settings.h"
+#include "core/system/system_traits.h"
 #include "fuzz_support.h"
 #include "input_hash.h"
 
@@ -39,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pexaro;
     const uint32_t h = fuzz::InputHash(data, size);
     TGenerationSettings settings;
-    settings.SystemType = kSystemTypes[h % kSystemTypes.size()];
-    ProcessorCharOf(settings.SystemType, settings.ProcessorChar);
+    const TSystemTraits& system = AllSystems()[h % AllSystems().size()];
+    settings.SystemType = system.Name;
+    settings.ProcessorChar = system.ProcessorChar;
     settings.AdbasicVersion = 4 + static_cast<int>((h / 8) % 3);
     fuzz::ProcessSlot(h / 32, settings.NbProcess, settings.NumProcess);
     settings.AppDir = "/opt/pexaro/";

@@ -19,6 +19,7 @@
 #include "core/model/channel_info.h"
 #include "core/model/trial_type_names.h"
 #include "core/settings/settings.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro {
 
@@ -104,27 +105,23 @@ std::vector<std::string> BuildProgram(TProgramLists& l, TXMLROOTType root, int t
     const bool refresh = !settings.TemplateDir.empty();
     if (refresh) RefreshTrialTypeCode(st, run.Info, run.Expansion, run.Templates, run.Inputs, run.Checked);
     const TInfoCanaux& info = run.Info;
-    const std::string& system = settings.SystemType;
+    const TSystemTraits* system = FindSystem(settings.SystemType);
     const std::string n = IntToStr(settings.NumProcess);
 
     Message(messages, "Traitement de la séquence type : \"" + st.NOM() + "\"", TMessageStyle::TrialType);
     Message(messages, "");
 
-    if (system == "ADWINPRO")
-        l.AddInclude("#INCLUDE ADWINPRO.INC");
-    else if (system == "ADWINPRO II" || system == "ADWINPRO II Old Cards")
-        l.AddInclude("#INCLUDE ADwinPro1.inc");
-    else if (system == "ADWINGOLD II")
-        l.AddInclude("#INCLUDE ADwinGoldII.inc");
+    if (system && !system->SystemInclude.empty()) l.AddInclude(system->SystemInclude);
     l.AddInclude("#INCLUDE " + settings.AppDir + "Fonctions/Inf/PEXALIB.INC");
 
     for (const char* line : {"", "#DEFINE temps fpar_", "", "DIM FEG as INTEGER", "DIM INDEX as INTEGER", ""})
         l.Declare(std::string(line) == "#DEFINE temps fpar_" ? std::string(line) + n : std::string(line));
 
-    const bool fast = system == "ADWINPRO" || system == "ADWINGOLD";
+    // The event period in processor clock cycles; an unknown system is taken for a fast one.
+    const std::string cycle = system ? system->CycleNs : "3.3";
     l.LowInit.push_back("LOWINIT :");
     l.LowInit.push_back("FEG = " + IntToStr(root.EXPERIENCE().FEG()));
-    l.LowInit.push_back(fast ? "GLOBALDELAY = 10^9/(FEG * 25)" : "GLOBALDELAY = 10^9/(FEG * 3.3)");
+    l.LowInit.push_back("GLOBALDELAY = 10^9/(FEG * " + cycle + ")");
     l.LowInit.push_back("INDEX = 0");
     l.LowInit.push_back("");
 
@@ -150,7 +147,8 @@ std::vector<std::string> BuildProgram(TProgramLists& l, TXMLROOTType root, int t
         l.Declare("");
     }
 
-    EmitChannelCode(l, root, info, run.Inputs, TChannelCodeContext{system, settings.AppDir + "Fonctions/Inf/"});
+    EmitChannelCode(l, root, info, run.Inputs,
+                    TChannelCodeContext{settings.SystemType, settings.AppDir + "Fonctions/Inf/"});
 
     WalkTrialType(l, st, TWalkContext{run.Inputs, messages, refresh ? &run.Checked : nullptr});
 

@@ -7,6 +7,7 @@
 #include "core/base/messages.h"
 #include "core/codegen/program_lists.h"
 #include "core/model/root.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro {
 
@@ -14,11 +15,11 @@ struct TSettings;
 
 // What generation takes from the settings and the open document's place.
 struct TGenerationSettings {
-    std::string SystemType = "ADWINPRO";
+    std::string SystemType = DefaultSystem().Name;  // a name of the system table (core/system)
     int NbProcess = 1;
     int NumProcess = 1;
     int AdbasicVersion = 4;
-    char ProcessorChar = '9';
+    char ProcessorChar = DefaultSystem().ProcessorChar;  // of SystemType
     std::string AppDir;         // with its final '/'
     std::string ExperimentDir;  // with its final '/'
     std::string AdbasicDir;     // RepADBasic, with its final '/'

@@ -2,59 +2,16 @@
 
 #include "core/base/convert.h"
 #include "core/codegen/special_code.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro {
 
 namespace {
 
-// Per kind and system: the system include (or none) and the channel library file.
-struct TKindFiles {
-    const char* include;
-    const char* library;
-};
-
-struct TSystemFiles {
-    const char* system;
-    TKindFiles ean, san, enumIn, snum;
-};
-
-const TSystemFiles kFiles[] = {
-    {"ADWINPRO",
-     {"#INCLUDE ADWPAD.INC", "CALLANIN.INC"},
-     {"#INCLUDE ADWPDA.INC", "CALLANOUT.INC"},
-     {"#INCLUDE ADWPDIO.INC", "CALLDIGIN.INC"},
-     {"#INCLUDE ADWPDIO.INC", "CALLDIGOUT.INC"}},
-    {"ADWINGOLD",
-     {nullptr, "CALLANINGold.INC"},
-     {nullptr, "CALLANOUTGold.INC"},
-     {nullptr, "CALLDIGINGold.INC"},
-     {nullptr, "CALLDIGOUTGold.INC"}},
-    {"ADWINGOLD II",
-     {nullptr, "CALLANINGold2.INC"},
-     {nullptr, "CALLANOUTGold2.INC"},
-     {nullptr, "CALLDIGINGold2.INC"},
-     {nullptr, "CALLDIGOUTGold2.INC"}},
-    {"ADWINPRO II",
-     {nullptr, "CALLANINPro2.INC"},
-     {"#INCLUDE ADwinPro2.inc", "CALLANOUTPro2.INC"},
-     {"#INCLUDE ADwinPro2.inc", "CALLDIGINPro2.INC"},
-     {"#INCLUDE ADwinPro2.inc", "CALLDIGOUTPro2.INC"}},
-    {"ADWINPRO II Old Cards",
-     {nullptr, "CALLANINPro2OldCards.INC"},
-     {"#INCLUDE ADwinPro2.inc", "CALLANOUT.INC"},
-     {"#INCLUDE ADwinPro2.inc", "CALLDIGINPro2OldCards.INC"},
-     {"#INCLUDE ADwinPro2.inc", "CALLDIGOUT.INC"}},
-};
-
-const TSystemFiles* FilesOf(const std::string& system) {
-    for (const auto& f : kFiles)
-        if (system == f.system) return &f;
-    return nullptr;
-}
-
-void AddLibrary(TProgramLists& lists, const TKindFiles& files, const TChannelCodeContext& context) {
-    if (files.include) lists.AddInclude(files.include);
-    lists.Library.Add("#INCLUDE ", context.LibraryDir, files.library);
+// The kind's system include (when it has one) and channel library file (Part 5.2).
+void AddLibrary(TProgramLists& lists, const TChannelFiles& files, const TChannelCodeContext& context) {
+    if (!files.Include.empty()) lists.AddInclude(files.Include);
+    lists.Library.Add("#INCLUDE ", context.LibraryDir, files.Library);
     lists.Library.push_back("");
 }
 
@@ -66,8 +23,8 @@ const std::string& Step(const TInfoCanaux& info, const std::string& name) {
 }
 
 void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TAnalogInputs& inputs,
-                  const TSystemFiles* files, const TChannelCodeContext& context) {
-    if (files) AddLibrary(l, files->ean, context);
+                  const TSystemTraits* system, const TChannelCodeContext& context) {
+    if (system) AddLibrary(l, system->AnalogIn, context);
     l.Declare("REM ******** Dynamique Entrees analogiques");
     const std::string amplitude = root.CTRLEAN().AMPLITUDE();
     if (amplitude == "-10-10V") {
@@ -81,8 +38,7 @@ void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, 
         l.Declare("#DEFINE Analog_In_Min 0.0");
     }
     l.Declare("");
-    const std::string& system = context.SystemType;
-    if (system == "ADWINPRO" || system == "ADWINPRO II" || system == "ADWINPRO II Old Cards")
+    if (system && system->SingleEndedSetting)
         l.LowInit.push_back(root.CTRLEAN().SEDIFF() == "SE" ? "SE_DIFF(1,0) '******** Mode entrées analogiques"
                                                            : "SE_DIFF(1,1)'******** Mode entrées analogiques");
     for (size_t i = 0; i < inputs.Count(); ++i) {
@@ -106,9 +62,9 @@ void AnalogInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, 
     l.LowInit.push_back("");
 }
 
-void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemTraits* system,
                    const TChannelCodeContext& context) {
-    if (files) AddLibrary(l, files->san, context);
+    if (system) AddLibrary(l, system->AnalogOut, context);
     l.Declare("'******** Dynamique Sorties analogiques");
     l.Declare("#DEFINE Analog_Out_Max 10.0");
     l.Declare("#DEFINE Analog_Out_Min -10.0");
@@ -130,8 +86,7 @@ void AnalogOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info,
     l.LowInit.push_back("");
 }
 
-void DigitalConfiguration(TProgramLists& l, TXMLROOTType root, const TChannelCodeContext& context) {
-    const std::string& system = context.SystemType;
+void DigitalConfiguration(TProgramLists& l, TXMLROOTType root, const TSystemTraits* system) {
     long long m1 = 0, m2 = 0, m = 0;
     for (TXMLSNUMType c : root.SNUM()) {
         const int n = c.NUMERO();
@@ -143,20 +98,22 @@ void DigitalConfiguration(TProgramLists& l, TXMLROOTType root, const TChannelCod
         m |= n <= 8 ? 1 : n <= 16 ? 2 : n <= 24 ? 4 : 8;
     }
     l.LowInit.push_back("REM ******** Configuration Entrees/Sorties numeriques");
-    if (system == "ADWINPRO" || system == "ADWINPRO II Old Cards") {
-        l.LowInit.Add("DIGPROG1(1,", IntToStr(m1), ")");
-        l.LowInit.Add("DIGPROG2(1,", IntToStr(m2), ")");
-    } else if (system == "ADWINGOLD" || system == "ADWINGOLD II") {
-        l.LowInit.push_back("CONF_DIO(1100b)");
-    } else if (system == "ADWINPRO II") {
-        l.LowInit.Add("P2_DIGPROG(1,", IntToStr(m), ")");
+    if (system) {
+        switch (system->DigitalSetup) {
+            case TDigitalSetup::TwoBanksOf16:
+                l.LowInit.Add("DIGPROG1(1,", IntToStr(m1), ")");
+                l.LowInit.Add("DIGPROG2(1,", IntToStr(m2), ")");
+                break;
+            case TDigitalSetup::Fixed: l.LowInit.push_back("CONF_DIO(1100b)"); break;
+            case TDigitalSetup::BanksOf8: l.LowInit.Add("P2_DIGPROG(1,", IntToStr(m), ")"); break;
+        }
     }
     l.LowInit.push_back("");
 }
 
-void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemTraits* system,
                    const TChannelCodeContext& context) {
-    if (files) AddLibrary(l, files->enumIn, context);
+    if (system) AddLibrary(l, system->DigitalIn, context);
     l.LowInit.push_back("Acquisition_ENUM = 0 '******** init acquisition ENUM");
     l.Declare("REM ******** Entrees numeriques");
     l.Declare("DIM Acquisition_ENUM AS LONG");
@@ -175,9 +132,9 @@ void DigitalInputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info,
     l.LowInit.push_back("");
 }
 
-void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemFiles* files,
+void DigitalOutputs(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& info, const TSystemTraits* system,
                     const TChannelCodeContext& context) {
-    if (files) AddLibrary(l, files->snum, context);
+    if (system) AddLibrary(l, system->DigitalOut, context);
     l.LowInit.push_back("Generation_SNUM = 0 '******** init generation SNUM");
     l.Declare("REM ******** Sorties numeriques");
     l.Declare("DIM Generation_SNUM AS LONG");
@@ -238,12 +195,13 @@ void InternalChannels(TProgramLists& l, TXMLROOTType root, const TInfoCanaux& in
 
 void EmitChannelCode(TProgramLists& lists, TXMLROOTType root, const TInfoCanaux& info, const TAnalogInputs& inputs,
                      const TChannelCodeContext& context) {
-    const TSystemFiles* files = FilesOf(context.SystemType);
-    if (!root.EAN().Empty()) AnalogInputs(lists, root, info, inputs, files, context);
-    if (!root.SAN().Empty()) AnalogOutputs(lists, root, info, files, context);
-    if (!root.ENUM().Empty() || !root.SNUM().Empty()) DigitalConfiguration(lists, root, context);
-    if (!root.ENUM().Empty()) DigitalInputs(lists, root, info, files, context);
-    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, info, files, context);
+    // An unknown system gets neither library files nor system-dependent set-up lines.
+    const TSystemTraits* system = FindSystem(context.SystemType);
+    if (!root.EAN().Empty()) AnalogInputs(lists, root, info, inputs, system, context);
+    if (!root.SAN().Empty()) AnalogOutputs(lists, root, info, system, context);
+    if (!root.ENUM().Empty() || !root.SNUM().Empty()) DigitalConfiguration(lists, root, system);
+    if (!root.ENUM().Empty()) DigitalInputs(lists, root, info, system, context);
+    if (!root.SNUM().Empty()) DigitalOutputs(lists, root, info, system, context);
     if (!root.CANINT().Empty()) InternalChannels(lists, root, info);
 }
 

@@ -12,23 +12,13 @@
 #include "core/base/files.h"
 #include "core/base/process.h"
 #include "core/base/strings.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro {
 
 const char* const kMissingCompilerMessage = "le fichier \"ADBasic.exe\" à exécuter n'existe pas";
 
 namespace {
-
-struct TSwitches {
-    const char* system;
-    const char* switches;
-};
-
-const TSwitches kSwitches[] = {
-    {"ADWINPRO", "/SP /P9 /PN"},         {"ADWINGOLD", "/SG /P9 /PN"},
-    {"ADWINGOLD II", "/SGII /P11 /PN"},  {"ADWINPRO II", "/SPII /P11 /PN"},
-    {"ADWINPRO II Old Cards", "/SPII /P11 /PN"},
-};
 
 // The compiler's own words, when it stopped without saying why in an error file:
 // its last lines are enough to tell what happened.
@@ -164,7 +154,9 @@ void ShowOutputEnd(const std::string& output, const TMessageSink& messages) {
 }  // namespace
 
 std::string CompilerMismatchWarning(int adbasicVersion, const std::string& systemType) {
-    if (adbasicVersion != 4 || systemType == "ADWINPRO") return std::string();
+    if (adbasicVersion != 4) return std::string();
+    const TSystemTraits* system = FindSystem(systemType);
+    if (system && system->CompiledByVersion4()) return std::string();
     return "Attention : la version 4 d'ADbasic compile pour l'ADwin-Pro seulement (/SP /P9) ; les programmes du "
            "système \"" + systemType + "\" ne pourront pas être compilés. Choisissez la version 5 dans \"Options de "
            "configuration\".";
@@ -175,14 +167,14 @@ std::string CompilerPath(const TGenerationSettings& settings) {
 }
 
 std::string CompilerCommandLine(const TGenerationSettings& settings, const std::string& trialType) {
-    const char* switches = nullptr;
+    std::string switches;
     if (settings.AdbasicVersion == 4) {
-        switches = "/SP /P9 /PN";
+        switches = kVersion4CompilerSwitches;
+    } else if (const TSystemTraits* system = FindSystem(settings.SystemType)) {
+        switches = system->CompilerSwitches;
     } else {
-        for (const auto& s : kSwitches)
-            if (settings.SystemType == s.system) switches = s.switches;
+        return std::string();
     }
-    if (switches == nullptr) return std::string();
     return ShellQuote(CompilerPath(settings)) + " /M " + ShellQuote(settings.BinSources() + trialType + ".BAS") +
            " " + switches + IntToStr(settings.NumProcess);
 }

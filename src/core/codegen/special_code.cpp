@@ -6,6 +6,7 @@
 #include "core/base/convert.h"
 #include "core/base/strings.h"
 #include "core/model/channel_info.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro {
 
@@ -194,7 +195,8 @@ void AddIceTransferCode(TExpandedCode& code, const TXMLFONCTIONType& instance, c
     ForEachOutputRow(instance, info, [&](const std::string& x, size_t r) {
         code.Add(0, kSecCode, "   Call_ConvIEEE754SendICE(", p, ",", info.Index[r], ",", x, ")");
     });
-    const bool gold = context.SystemType == "ADWINGOLD" || context.SystemType == "ADWINGOLD II";
+    const TSystemTraits* system = FindSystem(context.SystemType);
+    const bool gold = system && system->Family == TSystemFamily::Gold;
     if (gold) {
         code.Add(0, kSecCode, "   IF(write_fifo(", qs, ",10)=0) THEN");
         code.Add(0, kSecCode, "   IF(write_fifo(", qs, ",13)=0) THEN");

@@ -5,6 +5,7 @@
 
 #include "core/base/convert.h"
 #include "core/model/channel_info.h"
+#include "core/system/system_traits.h"
 
 namespace pexaro {
 
@@ -60,18 +61,28 @@ int MaxChannelNumber(TChannelKind kind) {
 }
 
 int DefaultChannelNumber(TChannelKind kind, int count, const std::string& systemType) {
-    // A Gold system's digital outputs are bits 17 to 32: a new one starts where they do.
-    if (kind == TChannelKind::SNUM && (systemType == "ADWINGOLD" || systemType == "ADWINGOLD II")) return 17;
+    // Where a system's digital outputs do not start at 1 (the Gold systems: bits 17
+    // to 32), a new one starts where they do.
+    const TSystemTraits* system = FindSystem(systemType);
+    if (kind == TChannelKind::SNUM && system && system->FirstDigitalOutput > 1) return system->FirstDigitalOutput;
     const int n = count + 1;
     return n <= MaxChannelNumber(kind) ? n : 0;
 }
 
 TNumberCheck CheckDigitalNumber(const std::string& systemType, bool output, int number) {
+    // Only a system whose digital numbering is narrower than the dialogs' 1 to 32
+    // refuses a number here; the Gold systems are the ones that do.
+    const TSystemTraits* system = FindSystem(systemType);
+    if (!system) return {};
     const std::string gold = "Le systeme est de type \"Gold\" - ";
-    if (!output && systemType == "ADWINGOLD" && number > 16)
-        return {gold + "Sélectionnez un numéro entre 1 et 16 pour une entrée numérique.", 1};
-    if (output && (systemType == "ADWINGOLD" || systemType == "ADWINGOLD II") && number < 17)
-        return {gold + "Sélectionnez un numéro entre 17 et 32 pour une sortie numérique.", 17};
+    const int lastInput = system->LastDigitalInput;
+    if (!output && lastInput < MaxChannelNumber(TChannelKind::ENUM) && number > lastInput)
+        return {gold + "Sélectionnez un numéro entre 1 et " + IntToStr(lastInput) + " pour une entrée numérique.", 1};
+    const int firstOutput = system->FirstDigitalOutput;
+    if (output && firstOutput > 1 && number < firstOutput)
+        return {gold + "Sélectionnez un numéro entre " + IntToStr(firstOutput) + " et " +
+                    IntToStr(MaxChannelNumber(TChannelKind::SNUM)) + " pour une sortie numérique.",
+                firstOutput};
     return {};
 }
 

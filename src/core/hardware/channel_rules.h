@@ -29,7 +29,8 @@ int DefaultChannelNumber(TChannelKind kind, int count, const std::string& system
 // The highest number a dialog offers for the kind.
 int MaxChannelNumber(TChannelKind kind);
 
-// The digital numbering of the Gold systems: a number the system cannot use gives
+// The digital numbering of the systems whose digital inputs stop below 32 or whose
+// outputs start above 1 (the Gold systems, core/system): a number the system cannot use gives
 // the message to show and the number the choice returns to; empty message when allowed.
 struct TNumberCheck {
     std::string Message;

@@ -11,9 +11,6 @@
 
 namespace pexaro {
 
-const std::vector<std::string> kSystemTypes = {"ADWINGOLD", "ADWINGOLD II", "ADWINPRO", "ADWINPRO II",
-                                               "ADWINPRO II Old Cards"};
-
 namespace {
 
 const char* const kRep = "Repertoires";
@@ -28,8 +25,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 void Derive(TSettings& s) {
     s.ADbasicPath = s.RepADBasic + "ADbasic";
     s.ADbasicCompilerPath = s.RepADBasic + "ADbasicCompiler";
-    char c = '9';
-    if (ProcessorCharOf(s.SystemType, c)) s.ProcessorChar = c;
+    if (const TSystemTraits* system = FindSystem(s.SystemType)) s.ProcessorChar = system->ProcessorChar;
 }
 
 void WriteRepertoiresAndADBasic(TIniFile& ini, const TSettings& s) {
@@ -79,11 +75,11 @@ void WriteExecutePlacement(TIniFile& ini, const TSettings& s) {
 
 // Only a hand-edited file can hold these; the program must still start sensibly.
 void Sanitise(TSettings& s, std::vector<std::string>& warnings) {
-    char c = 0;
-    if (!ProcessorCharOf(s.SystemType, c)) {
-        warnings.push_back("Le type de système \"" + s.SystemType +
-                           "\" du fichier de configuration n'est pas reconnu : le système \"ADWINPRO\" est utilisé.");
-        s.SystemType = "ADWINPRO";
+    if (!FindSystem(s.SystemType)) {
+        const std::string fallback = DefaultSystem().Name;
+        warnings.push_back("Le type de système \"" + s.SystemType + "\" du fichier de configuration n'est pas "
+                           "reconnu : le système \"" + fallback + "\" est utilisé.");
+        s.SystemType = fallback;
     }
     auto clampProcess = [&warnings](int& value, const char* key) {
         if (value < 1 || value > 9) {
@@ -113,18 +109,6 @@ void FollowMovedApplication(TSettings& s, const std::string& installed, std::vec
 
 std::string TSettings::ProcessFileExtension() const {
     return std::string(".T") + ProcessorChar + IntToStr(NumProcess);
-}
-
-bool ProcessorCharOf(const std::string& systemType, char& processorChar) {
-    if (systemType == "ADWINPRO" || systemType == "ADWINGOLD") {
-        processorChar = '9';
-        return true;
-    }
-    if (systemType == "ADWINPRO II" || systemType == "ADWINGOLD II" || systemType == "ADWINPRO II Old Cards") {
-        processorChar = 'B';
-        return true;
-    }
-    return false;
 }
 
 std::string SettingsFilePath(const std::string& configDir) {

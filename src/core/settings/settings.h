@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace pexaro {
+#include "core/system/system_traits.h"
 
-// The five recognised ADwin systems, in the order the configuration dialog lists them.
-extern const std::vector<std::string> kSystemTypes;
+namespace pexaro {
 
 // Everything that is not part of an experiment: paths, the target system, priorities,
 // window placement and recent documents. Read once at start-up from "Pexaro2.ini".
@@ -27,7 +26,7 @@ struct TSettings {
     std::string RepADBasic;
 
     // [ADBasic]
-    std::string SystemType = "ADWINPRO";
+    std::string SystemType = DefaultSystem().Name;  // a name of the system table (core/system)
     int NbProcess = 1;
     int NumProcess = 1;
     int LinkAddress = 336;
@@ -58,7 +57,7 @@ struct TSettings {
     // Derived when read.
     std::string ADbasicPath;          // RepADBasic + "ADbasic"
     std::string ADbasicCompilerPath;  // RepADBasic + "ADbasicCompiler"
-    char ProcessorChar = '9';
+    char ProcessorChar = DefaultSystem().ProcessorChar;  // of SystemType
 
     // ".T" + processor character + NumProcess: the extension of a compiled process file.
     std::string ProcessFileExtension() const;
@@ -99,8 +98,5 @@ void WriteWindowPlacement(const TSettings& settings);
 // The recent-file rule: a path already listed changes nothing (entries never move);
 // otherwise it goes first and the sixth drops out. Returns whether the list changed.
 bool AddRecentFile(std::array<std::string, 5>& recent, const std::string& path);
-
-// '9' for "ADWINPRO" and "ADWINGOLD", 'B' for the three others; false when unknown.
-bool ProcessorCharOf(const std::string& systemType, char& processorChar);
 
 }  // namespace pexaro

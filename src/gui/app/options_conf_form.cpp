@@ -16,6 +16,7 @@
 #include "core/base/files.h"
 #include "core/codegen/compilation.h"
 #include "core/settings/settings.h"
+#include "core/system/system_traits.h"
 #include "gui/common/fade_in.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/common/qt_text.h"
@@ -77,7 +78,7 @@ TOptionsConfForm::TOptionsConfForm(TSettings& settings, QWidget* parent) : QDial
     numProcess_ = Combo(adbasic, "NumProcessComboBox", Numbers(1, 9));
     adForm->addRow(QStringLiteral("Numéro de process  : "), numProcess_);
     QStringList systems;
-    for (const auto& s : kSystemTypes) systems << Q(s);
+    for (const std::string& name : SystemNames()) systems << Q(name);
     system_ = Combo(adbasic, "SystemCB", systems);
     adForm->addRow(QStringLiteral("Système : "), system_);
     // Said at once, not at the first failed compilation: version 4 compiles for

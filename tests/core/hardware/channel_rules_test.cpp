@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TDefaultCase{TChannelKind::SNUM, 2, "ADWINPRO II", "SNUM3", 3},
                       TDefaultCase{TChannelKind::SNUM, 0, "ADWINGOLD", "SNUM1", 17},
                       TDefaultCase{TChannelKind::SNUM, 4, "ADWINGOLD II", "SNUM5", 17},
-                      TDefaultCase{TChannelKind::CANINT, 9, "ADWINPRO", "CANINT10", 10}));
+                      TDefaultCase{TChannelKind::CANINT, 9, "ADWINPRO", "CANINT10", 10},
+                      TDefaultCase{TChannelKind::SNUM, 2, "ADWINLIGHT", "SNUM3", 3}));
 
 struct TGoldCase {
     const char* system;
@@ -124,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TGoldCase{"ADWINGOLD II", true, 32, "", 0}, TGoldCase{"ADWINGOLD", false, 16, "", 0},
                       TGoldCase{"ADWINGOLD", false, 17, kInputRefused, 1},
                       TGoldCase{"ADWINGOLD II", false, 20, "", 0}, TGoldCase{"ADWINPRO", true, 1, "", 0},
-                      TGoldCase{"ADWINPRO II", false, 32, "", 0}));
+                      TGoldCase{"ADWINPRO II", false, 32, "", 0},
+                      // Only the Gold systems refuse here; the range 1 to 32 is checked elsewhere.
+                      TGoldCase{"ADWINPRO", true, 0, "", 0}, TGoldCase{"ADWINPRO II Old Cards", false, 33, "", 0},
+                      TGoldCase{"ADWINLIGHT", true, 1, "", 0}, TGoldCase{"ADWINLIGHT", false, 33, "", 0}));
 
 TEST(GainIndexTest, StoredGainToEntry) {
     EXPECT_EQ(GainIndex(1), 0);

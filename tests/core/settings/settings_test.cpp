@@ -204,9 +204,6 @@ TEST_P(SystemTypeTest, GivesTheProcessorCharacterAndTheProcessFileExtension) {
     EXPECT_EQ(read.Settings.SystemType, GetParam().systemType);
     EXPECT_EQ(read.Settings.ProcessorChar, GetParam().processor);
     EXPECT_EQ(read.Settings.ProcessFileExtension(), GetParam().extension);
-    char c = 0;
-    EXPECT_TRUE(ProcessorCharOf(GetParam().systemType, c));
-    EXPECT_EQ(c, GetParam().processor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, SystemTypeTest,
@@ -215,11 +212,6 @@ INSTANTIATE_TEST_SUITE_P(Systems, SystemTypeTest,
                                            TSystemCase{"ADWINPRO II", 'B', 1, ".TB1"},
                                            TSystemCase{"ADWINGOLD II", 'B', 2, ".TB2"},
                                            TSystemCase{"ADWINPRO II Old Cards", 'B', 3, ".TB3"}));
-
-TEST_F(SettingsTest, TheRecognisedSystemsAreTheFiveOfTheDialog) {
-    EXPECT_EQ(kSystemTypes, (std::vector<std::string>{"ADWINGOLD", "ADWINGOLD II", "ADWINPRO", "ADWINPRO II",
-                                                      "ADWINPRO II Old Cards"}));
-}
 
 class UnknownSystemTypeTest : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -232,8 +224,6 @@ TEST_P(UnknownSystemTypeTest, WarnsInFrenchAndFallsBackToAdwinPro) {
     EXPECT_EQ(read.Settings.SystemType, "ADWINPRO");
     EXPECT_EQ(read.Settings.ProcessorChar, '9');
     EXPECT_EQ(read.Settings.ProcessFileExtension(), ".T92");
-    char c = 'x';
-    EXPECT_FALSE(ProcessorCharOf(GetParam(), c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, UnknownSystemTypeTest,
