@@ -161,16 +161,6 @@ std::vector<int> BlockPath(const TXMLBLOCType& block) {
     return path;
 }
 
-TXMLBLOCType BlockAtPath(const TXMLSTType& trialType, const std::vector<int>& path) {
-    pugi::xml_node node = trialType.Node();
-    for (int position : path) {
-        node = node.child("BLOC");
-        for (int k = 0; k < position && node; ++k) node = node.next_sibling("BLOC");
-        if (!node) return TXMLBLOCType();
-    }
-    return path.empty() ? TXMLBLOCType() : TXMLBLOCType(node, trialType.Document());
-}
-
 void CheckBlockDefinition(const TInfoCanaux& info, const std::string& genre, const std::string& p1,
                           const std::string& p2, const std::string& p3) {
     if (genre == "FOR") {

@@ -19,12 +19,11 @@ bool IsBoundBlock(const TXMLBLOCType& block);
 // read again (elements nest at most kMaxElementDepth levels).
 constexpr int kMaxBlockNesting = 150;
 
-// Where a block stands in its trial type: its 0-based position among the blocks of
-// its parent, from the top level down. Unlike the element itself, a path survives
-// a reload of the document (Save As).
+// Where a block stands below whatever holds it: its 0-based position among the
+// blocks of its parent, from the top level down (its size is the block's depth).
+// The place of a block in the document, with its trial type, and its resolution
+// are in core/description/paths.h.
 std::vector<int> BlockPath(const TXMLBLOCType& block);
-// The block at a path, or a null block when the trial type has none there.
-TXMLBLOCType BlockAtPath(const TXMLSTType& trialType, const std::vector<int>& path);
 
 // A new "BLOC - NORMAL" block (all nine attributes written) before the block, or
 // before its next sibling; and as the last nested block of it.

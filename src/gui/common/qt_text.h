@@ -18,7 +18,7 @@ inline std::string S(const QString& text) { return text.toStdString(); }
 inline QString QPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 inline std::string SPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-inline QStringList QList(const std::vector<std::string>& texts) {
+inline QStringList QStrings(const std::vector<std::string>& texts) {
     QStringList list;
     list.reserve(static_cast<int>(texts.size()));
     for (const std::string& t : texts) list << Q(t);

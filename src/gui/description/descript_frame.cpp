@@ -14,9 +14,11 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/description/actions.h"
 #include "core/description/blocks.h"
@@ -31,13 +33,6 @@
 #include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
-
-namespace {
-
-// Tree nodes keep the element of their block.
-quintptr NodeKey(const pugi::xml_node& node) { return reinterpret_cast<quintptr>(node.internal_object()); }
-
-}  // namespace
 
 TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     : TPage(workspace, QStringLiteral("Description des Séquences types"), 3, parent) {
@@ -149,7 +144,7 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
     // A double click on a block defines it, as "Définir ce Bloc" does.
     tree_->setExpandsOnDoubleClick(false);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item == tree_->currentItem() && !block_.IsNull() && !IsBoundBlock(block_)) DefineBlock();
+        if (item == tree_->currentItem()) DefineBlock();  // not for the bound blocks
     });
     // A right click first selects the node under the cursor, then opens the menu.
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -189,8 +184,8 @@ void TDescriptFrame::ShowMessages(const std::vector<std::string>& messages) {
 // Nothing shown: no trial type, no block, an empty tree and function area.
 void TDescriptFrame::ShowNoTrialType() {
     LeaveNamingMode();
-    current_ = TXMLSTType();
-    block_ = TXMLBLOCType();
+    trialType_ = -1;
+    block_ = TBlockPath();
     loading_ = true;
     tree_->clear();
     loading_ = false;
@@ -221,6 +216,82 @@ void TDescriptFrame::ReloadBox() {
     if (!Workspace().IsOpen()) return;
     for (TXMLSTType st : Workspace().Root().ST()) stCombo_->addItem(Q(st.NOM()));
 }
+
+// Resolving the page's places.
+
+template <class F>
+auto TDescriptFrame::Live(F&& resolve) -> std::optional<decltype(resolve())> {
+    try {
+        return resolve();
+    } catch (const EPexaro& e) {
+        ReportStale(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<TXMLSTType> TDescriptFrame::LiveTrialType() {
+    if (trialType_ < 0 || !Workspace().IsOpen()) return std::nullopt;
+    return Live([this] { return ResolveTrialType(Workspace().Root(), trialType_); });
+}
+
+std::optional<TXMLBLOCType> TDescriptFrame::LiveBlock() {
+    if (block_.IsNull() || !Workspace().IsOpen()) return std::nullopt;
+    return Live([this] { return ResolveBlock(Workspace().Root(), block_); });
+}
+
+std::optional<TXMLFONCTIONType> TDescriptFrame::LiveInstance(const TActStimTrait* panel) {
+    // A panel on its way out (its instance deleted) stands for nothing.
+    if (panel == nullptr || panel->Path().IsNull() || !Workspace().IsOpen()) return std::nullopt;
+    const TInstancePath path = panel->Path();
+    return Live([this, &path] { return ResolveInstance(Workspace().Root(), path); });
+}
+
+void TDescriptFrame::ReportStale(const std::exception& error) {
+    // The page is shown again, then the message, once the event that met the stale
+    // place is over: the node that was clicked or dropped on, the panel whose tool
+    // was pressed and the box being edited must outlive their own signals, and a
+    // message box would run the event loop inside them. The first message says it.
+    if (reloadPending_) return;
+    reloadPending_ = true;
+    const QString message = QString::fromUtf8(error.what());
+    QTimer::singleShot(0, this, [this, message] {
+        reloadPending_ = false;
+        ReloadView();
+        Dialogs().Error(this, message);
+    });
+}
+
+void TDescriptFrame::ReloadView() {
+    const TViewState view = ViewState();
+    LoadPage();
+    RestoreView(view);
+}
+
+TXMLSTType TDescriptFrame::CurrentTrialType() {
+    if (trialType_ < 0 || !Workspace().IsOpen()) return TXMLSTType();
+    return FindTrialType(Workspace().Root(), trialType_).value_or(TXMLSTType());
+}
+
+TXMLBLOCType TDescriptFrame::CurrentBlock() {
+    if (block_.IsNull() || !Workspace().IsOpen()) return TXMLBLOCType();
+    return FindBlock(Workspace().Root(), block_).value_or(TXMLBLOCType());
+}
+
+TXMLFONCTIONType TDescriptFrame::InstanceOf(const TActStimTrait* panel) {
+    if (panel == nullptr || panel->Path().IsNull() || !Workspace().IsOpen()) return TXMLFONCTIONType();
+    return FindInstance(Workspace().Root(), panel->Path()).value_or(TXMLFONCTIONType());
+}
+
+void TDescriptFrame::CommitPendingTitle() {
+    for (const auto& panel : area_->Panels())
+        if (panel) panel->CommitTitle();
+}
+
+void TDescriptFrame::RefreshPanel(TActStimTrait* panel) {
+    if (const std::optional<TXMLFONCTIONType> f = LiveInstance(panel)) Guarded(this, [&] { panel->Refresh(*f); });
+}
+
+// The trial-type box.
 
 void TDescriptFrame::EnterNamingMode(const QString& text) {
     naming_ = true;
@@ -288,48 +359,51 @@ bool TDescriptFrame::TreeDrop(QEvent* event) {
     }
     if (!item) return true;  // outside any node: nothing happens
     drop->acceptProposedAction();
-    if (panel->Instance().GENRE() == "S") {
+    const std::optional<TBlockPath> target = PathOf(item);
+    const std::optional<TXMLFONCTIONType> instance = LiveInstance(panel);
+    if (!target || !instance) return true;
+    if (instance->GENRE() == "S") {
         Dialogs().Inform(this, QStringLiteral("Un Stimulus ne peut être ni déplacé ni copié dans un autre bloc."));
         return true;
     }
-    const quintptr key = item->data(0, Qt::UserRole).value<quintptr>();
-    TXMLBLOCType target(pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(key)), &Workspace().Document());
+    QPointer<TActStimTrait> guarded(panel);
     QMenu menu(this);
     QAction* move = menu.addAction(QStringLiteral("Déplacer la fonction dans ce Bloc"));
     move->setObjectName(QStringLiteral("DragDropDeplacerFonctionAction"));
     QAction* copy = menu.addAction(QStringLiteral("Copier la fonction dans ce Bloc"));
     copy->setObjectName(QStringLiteral("DragDropCopierFonctionAction"));
     QAction* chosen = menu.exec(tree_->viewport()->mapToGlobal(drop->position().toPoint()));
-    if (chosen) CopyFunctionToBlock(panel, target, chosen == move);
+    if (chosen && guarded) CopyFunctionToBlock(guarded, *target, chosen == move);
     return true;
 }
 
 TDescriptFrame::TViewState TDescriptFrame::ViewState() {
     TViewState state;
-    if (current_.IsNull() || !Workspace().IsOpen()) return state;
-    state.TrialType = Workspace().Root().ST().IndexOf(current_);
-    if (!block_.IsNull()) state.Block = BlockPath(block_);
+    if (trialType_ < 0 || !Workspace().IsOpen()) return state;
+    state.TrialType = trialType_;
+    if (!block_.IsNull()) state.Block = block_.Blocks;
     return state;
 }
 
 void TDescriptFrame::RestoreView(const TViewState& state) {
-    if (!Workspace().IsOpen() || state.TrialType < 0 || state.TrialType >= Workspace().Root().ST().Count()) return;
+    if (!Workspace().IsOpen() || state.TrialType < 0 || !FindTrialType(Workspace().Root(), state.TrialType)) return;
     stCombo_->setCurrentIndex(state.TrialType);
     SelectTrialType(state.TrialType);
-    const TXMLBLOCType block = BlockAtPath(current_, state.Block);
-    if (QTreeWidgetItem* item = block.IsNull() ? nullptr : ItemOf(block)) tree_->setCurrentItem(item);
+    if (QTreeWidgetItem* item = ItemAt(TBlockPath{state.TrialType, state.Block})) tree_->setCurrentItem(item);
 }
 
 void TDescriptFrame::NewTrialType() {
     if (!Workspace().IsOpen()) return;
+    CommitPendingTitle();
     Guarded(this, [this] {
-        current_ = CreateTrialType(Workspace().Root());
-        block_ = TXMLBLOCType();
+        const TXMLSTType created = CreateTrialType(Workspace().Root());
+        trialType_ = TrialTypeIndex(created);
+        block_ = TBlockPath();
         BuildTree();
         ClearFunctionArea();
-        stCombo_->addItem(Q(current_.NOM()));
+        stCombo_->addItem(Q(created.NOM()));
         stCombo_->setCurrentIndex(stCombo_->count() - 1);
-        EnterNamingMode(Q(current_.NOM()));
+        EnterNamingMode(Q(created.NOM()));
         nameLabel_->setText(QStringLiteral("[ Nouvelle Séquence Type ]"));
     });
     emit TrialTypesChanged();
@@ -338,9 +412,11 @@ void TDescriptFrame::NewTrialType() {
 // Escape gives the trial type back its name: after a refused name the box must
 // not keep showing what was refused.
 void TDescriptFrame::CancelNaming() {
-    if (!naming_ || current_.IsNull()) return;
-    const int index = Workspace().Root().ST().IndexOf(current_);
-    const QString name = Q(current_.NOM());
+    if (!naming_ || trialType_ < 0) return;
+    const std::optional<TXMLSTType> st = LiveTrialType();
+    if (!st) return;
+    const int index = trialType_;
+    const QString name = Q(st->NOM());
     LeaveNamingMode();
     stCombo_->setItemText(index, name);
     stCombo_->setCurrentIndex(index);
@@ -348,19 +424,21 @@ void TDescriptFrame::CancelNaming() {
 }
 
 void TDescriptFrame::RenameTrialType() {
-    if (!current_.IsNull()) EnterNamingMode(Q(current_.NOM()));
+    if (const std::optional<TXMLSTType> st = LiveTrialType()) EnterNamingMode(Q(st->NOM()));
 }
 
 bool TDescriptFrame::CommitName() {
-    if (!naming_ || current_.IsNull()) return false;
+    if (!naming_ || trialType_ < 0) return false;
     const QString name = stCombo_->currentText();
     if (name.isEmpty()) return false;
+    const std::optional<TXMLSTType> st = LiveTrialType();
+    if (!st) return false;
     std::vector<std::string> messages;
     const bool done = Guarded(this, [&] {
-        messages = CommitTrialTypeName(Workspace().Root(), current_, S(name), Files());
+        messages = CommitTrialTypeName(Workspace().Root(), *st, S(name), Files());
     });
     if (!done) return false;
-    const int index = Workspace().Root().ST().IndexOf(current_);
+    const int index = trialType_;
     LeaveNamingMode();
     stCombo_->setItemText(index, name);
     // The tree and the function area show the renamed trial type and its block.
@@ -373,19 +451,22 @@ bool TDescriptFrame::CommitName() {
 void TDescriptFrame::SelectTrialType(int index) {
     if (!Workspace().IsOpen() || index < 0) return;
     Guarded(this, [this, index] {
-        current_ = Workspace().Root().ST().Items(index);
-        block_ = TXMLBLOCType();
+        const TXMLSTType st = ResolveTrialType(Workspace().Root(), index);
+        trialType_ = index;
+        block_ = TBlockPath();
         BuildTree();
         ClearFunctionArea();
-        nameLabel_->setText(QStringLiteral("[ ") + Q(current_.NOM()) + QStringLiteral(" ]"));
+        nameLabel_->setText(QStringLiteral("[ ") + Q(st.NOM()) + QStringLiteral(" ]"));
     });
 }
 
 void TDescriptFrame::DeleteTrialType() {
-    if (current_.IsNull()) return;
-    const int index = Workspace().Root().ST().IndexOf(current_);
+    CommitPendingTitle();
+    const std::optional<TXMLSTType> st = LiveTrialType();
+    if (!st) return;
+    const int index = trialType_;
     std::vector<std::string> messages;
-    if (!Guarded(this, [&] { messages = pexaro::DeleteTrialType(Workspace().Root(), current_, Files()); })) return;
+    if (!Guarded(this, [&] { messages = pexaro::DeleteTrialType(Workspace().Root(), *st, Files()); })) return;
     LeaveNamingMode();
     stCombo_->removeItem(index);
     stCombo_->setCurrentIndex(-1);
@@ -395,20 +476,22 @@ void TDescriptFrame::DeleteTrialType() {
 }
 
 void TDescriptFrame::CopyTrialType() {
-    if (!current_.IsNull()) stClipboard_.Copy(current_);
+    if (const std::optional<TXMLSTType> st = LiveTrialType()) stClipboard_.Copy(*st);
 }
 
 void TDescriptFrame::PasteTrialType() {
-    if (current_.IsNull() || !stClipboard_.HasCopy()) return;
+    if (trialType_ < 0 || !stClipboard_.HasCopy()) return;
+    CommitPendingTitle();
+    const std::optional<TXMLSTType> st = LiveTrialType();
+    if (!st) return;
     std::vector<std::string> messages;
-    TXMLSTType replaced;
+    int index = -1;
     if (!Guarded(this, [&] {
-            replaced = stClipboard_.ReplaceWithCopy(Workspace().Root(), current_, Files(), messages);
+            index = TrialTypeIndex(stClipboard_.ReplaceWithCopy(Workspace().Root(), *st, Files(), messages));
         }))
         return;
     LeaveNamingMode();
     ReloadBox();
-    const int index = Workspace().Root().ST().IndexOf(replaced);
     stCombo_->setCurrentIndex(index);
     SelectTrialType(index);
     RegenerateCode();
@@ -416,19 +499,25 @@ void TDescriptFrame::PasteTrialType() {
     emit TrialTypesChanged();
 }
 
+// The block tree.
+
 void TDescriptFrame::BuildTree() {
     loading_ = true;
     tree_->clear();
-    if (!current_.IsNull())
-        for (TXMLBLOCType block : current_.BLOC()) AddNode(nullptr, block);
+    const std::optional<TXMLSTType> st =
+        trialType_ >= 0 && Workspace().IsOpen() ? FindTrialType(Workspace().Root(), trialType_) : std::nullopt;
+    if (st) {
+        int position = 0;
+        for (TXMLBLOCType block : st->BLOC()) AddNode(nullptr, block, TBlockPath{trialType_, {position++}});
+    }
     tree_->expandAll();
     loading_ = false;
 }
 
-void TDescriptFrame::AddNode(QTreeWidgetItem* parent, TXMLBLOCType block) {
+void TDescriptFrame::AddNode(QTreeWidgetItem* parent, TXMLBLOCType block, const TBlockPath& path) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     item->setText(0, Q(block.NOM()));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(NodeKey(block.Node())));
+    item->setData(0, Qt::UserRole, Q(PathText(path)));
     const std::string genre = block.GENRE();
     if (genre == "DEBUT")
         item->setIcon(0, QIcon::fromTheme(QStringLiteral("media-playback-start"), style()->standardIcon(QStyle::SP_MediaPlay)));
@@ -436,32 +525,54 @@ void TDescriptFrame::AddNode(QTreeWidgetItem* parent, TXMLBLOCType block) {
         item->setIcon(0, QIcon::fromTheme(QStringLiteral("media-playback-stop"), style()->standardIcon(QStyle::SP_MediaStop)));
     else
         item->setIcon(0, QIcon::fromTheme(QStringLiteral("code-block"), style()->standardIcon(QStyle::SP_FileIcon)));
-    for (TXMLBLOCType nested : block.BLOC()) AddNode(item, nested);
+    int position = 0;
+    for (TXMLBLOCType nested : block.BLOC()) AddNode(item, nested, path.Child(position++));
 }
 
-QTreeWidgetItem* TDescriptFrame::ItemOf(const TXMLBLOCType& block) const {
-    const quintptr key = NodeKey(block.Node());
-    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).value<quintptr>() == key) return *it;
-    return nullptr;
+std::optional<TBlockPath> TDescriptFrame::PathOf(const QTreeWidgetItem* item) {
+    if (item == nullptr) return std::nullopt;
+    return ParseBlockPath(S(item->data(0, Qt::UserRole).toString()));
+}
+
+// The tree mirrors the trial type: the path's positions are the nodes' rows.
+QTreeWidgetItem* TDescriptFrame::ItemAt(const TBlockPath& path) const {
+    if (path.IsNull() || path.TrialType != trialType_) return nullptr;
+    QTreeWidgetItem* item = nullptr;
+    for (int position : path.Blocks) {
+        const int count = item ? item->childCount() : tree_->topLevelItemCount();
+        if (position < 0 || position >= count) return nullptr;
+        item = item ? item->child(position) : tree_->topLevelItem(position);
+    }
+    return PathOf(item) == path ? item : nullptr;
+}
+
+void TDescriptFrame::ShowTree(const TBlockPath& select) {
+    BuildTree();
+    QTreeWidgetItem* item = ItemAt(select);
+    loading_ = true;
+    tree_->setCurrentItem(item);
+    loading_ = false;
+    SelectBlock(item);
 }
 
 void TDescriptFrame::SelectBlock(QTreeWidgetItem* item) {
-    block_ = TXMLBLOCType();
-    if (item != nullptr && !current_.IsNull()) {
-        const quintptr key = item->data(0, Qt::UserRole).value<quintptr>();
-        pugi::xml_node node(reinterpret_cast<pugi::xml_node_struct*>(key));
-        block_ = TXMLBLOCType(node, &Workspace().Document());
-    }
+    block_ = TBlockPath();
+    if (const std::optional<TBlockPath> path = PathOf(item); path && trialType_ >= 0 && path->TrialType == trialType_)
+        block_ = *path;
     FillFunctionArea();
 }
+
+// The function area.
 
 void TDescriptFrame::FillFunctionArea() {
     if (currentPanel_) currentPanel_->CommitTitle();
     ClearFunctionArea();
-    if (block_.IsNull()) return;
-    Guarded(this, [this] {
-        for (TXMLFONCTIONType f : block_.FONCTION()) ConnectPanel(area_->AddPanel(f));
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block) return;
+    Guarded(this, [&] {
+        int position = 0;
+        for (TXMLFONCTIONType f : block->FONCTION())
+            ConnectPanel(area_->AddPanel(TInstancePath{block_, position++}, f));
     });
     ShowAreaHint();
 }
@@ -477,7 +588,7 @@ void TDescriptFrame::ConnectPanel(TActStimTrait* panel) {
         menu.exec(pos);
     });
     connect(panel, &TActStimTrait::TitleCommitted, this, [this](TActStimTrait* p, const QString& title) {
-        Guarded(this, [&] { p->Instance().SetTITRE(S(title)); });
+        if (std::optional<TXMLFONCTIONType> f = LiveInstance(p)) Guarded(this, [&] { f->SetTITRE(S(title)); });
     });
 }
 
@@ -493,18 +604,22 @@ TInfoCanaux TDescriptFrame::ChannelInfo() {
 }
 
 void TDescriptFrame::RegenerateCode() {
-    if (current_.IsNull()) return;
-    Guarded(this, [this] { RegenerateTrialTypeCode(current_, ChannelInfo(), Workspace().Expander()); });
+    if (trialType_ < 0 || !Workspace().IsOpen()) return;
+    const std::optional<TXMLSTType> st = FindTrialType(Workspace().Root(), trialType_);
+    if (!st) return;
+    Guarded(this, [&] { RegenerateTrialTypeCode(*st, ChannelInfo(), Workspace().Expander()); });
 }
 
+// The menu lists the library of the kind the panel shows; the assignment finds
+// the instance again when chosen.
 void TDescriptFrame::FillAssignMenu(QMenu* menu, TActStimTrait* panel) {
     menu->clear();
-    if (!panel || !menus_ || panel->Instance().GENRE() == "S") {
+    if (!panel || !menus_ || panel->IsStimulus()) {
         menu->setEnabled(false);
         return;
     }
     menu->setEnabled(true);
-    const bool action = panel->Instance().GENRE() == "A";
+    const bool action = panel->Genre() == "A";
     for (const QString& name : action ? menus_->Actions() : menus_->Traitements()) {
         QAction* a = menu->addAction(QStringLiteral("Affecter \"") + name + QStringLiteral("\""));
         a->setObjectName(QStringLiteral("AffecterGeneriqueAction"));
@@ -535,11 +650,13 @@ void TDescriptFrame::ShowFunctionMenu(const QPoint& globalPos) {
 }
 
 void TDescriptFrame::ShowChannelMenu(TActStimTrait* panel, bool input, int index, const QPoint& globalPos) {
-    if (!panel || panel->Instance().GENRE() == "S") return;
+    if (!panel) return;
+    const std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f || f->GENRE() == "S") return;
     QMenu menu(this);
     int i = 0;
     Guarded(this, [&] {
-        for (const TChannelChoice& choice : ChannelChoices(panel->Instance(), ChannelInfo())) {
+        for (const TChannelChoice& choice : ChannelChoices(*f, ChannelInfo())) {
             QAction* a = menu.addAction(Q(choice.Name));
             a->setObjectName(choice.Name == "temps" ? QStringLiteral("ESMenuItemTime")
                                                      : QStringLiteral("ESMenuItem%1").arg(i++));
@@ -552,27 +669,30 @@ void TDescriptFrame::ShowChannelMenu(TActStimTrait* panel, bool input, int index
 }
 
 void TDescriptFrame::BindChannel(TActStimTrait* panel, bool input, int index, const QString& channel) {
+    const std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f) return;
     Guarded(this, [&] {
         const TInfoCanaux info = ChannelInfo();
         if (input)
-            BindInput(panel->Instance(), index, S(channel), info, Workspace().Expander());
+            BindInput(*f, index, S(channel), info, Workspace().Expander());
         else
-            BindOutput(panel->Instance(), index, S(channel), info, Workspace().Expander());
+            BindOutput(*f, index, S(channel), info, Workspace().Expander());
     });
-    panel->Refresh();
+    RefreshPanel(panel);
 }
 
 void TDescriptFrame::AssignFunction(TActStimTrait* panel, const QString& name) {
-    if (!panel || panel->Instance().GENRE() == "S") return;
-    Guarded(this, [&] { panel->Instance().SetFICHIER(S(name)); });
-    panel->Refresh();
+    std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f || f->GENRE() == "S") return;
+    Guarded(this, [&] { f->SetFICHIER(S(name)); });
+    RefreshPanel(panel);
     EditFunction(panel);
 }
 
 void TDescriptFrame::EditFunction(TActStimTrait* panel) {
-    if (!panel) return;
-    TXMLFONCTIONType f = panel->Instance();
-    if (f.GENRE() == "S") {
+    const std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f) return;
+    if (f->GENRE() == "S") {
         Dialogs().Inform(this, QStringLiteral("L'éditeur de stimuli n'est pas encore disponible : "
                                               "le stimulus n'est pas modifié."));
         return;
@@ -587,45 +707,67 @@ void TDescriptFrame::EditFunction(TActStimTrait* panel) {
     context.ParentWindow = window();
     context.Expander = Workspace().Expander();
     QPointer<TActStimTrait> guarded(panel);
-    Guarded(this, [&] { ConfigureFunction(f, context); });
-    if (guarded) guarded->Refresh();
+    Guarded(this, [&] { ConfigureFunction(*f, context); });
+    if (guarded) RefreshPanel(guarded);
 }
 
 void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {
     if (!panel) return;
-    TXMLFONCTIONType f = panel->Instance();
+    CommitPendingTitle();
+    std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f) return;
     bool deleteFile = false;
-    if (f.GENRE() == "S" && !f.FICHIER().empty())
+    if (f->GENRE() == "S" && !f->FICHIER().empty()) {
+        QPointer<TActStimTrait> guarded(panel);
         deleteFile = Dialogs().Ask(this,
                                    QStringLiteral("Souhaitez-vous également supprimer le fichier stimulus ") +
-                                       Q(f.FICHIER()) + QStringLiteral("  ?"),
+                                       Q(f->FICHIER()) + QStringLiteral("  ?"),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // The question ran an event loop: the instance is found again at its place.
+        if (!guarded || !(f = LiveInstance(guarded))) return;
+    }
     if (currentPanel_ == panel) currentPanel_ = nullptr;
     std::string kept;
-    Guarded(this, [&] { kept = DeleteFunctionInstance(f, deleteFile); });
+    const bool removed = Guarded(this, [&] { kept = DeleteFunctionInstance(*f, deleteFile); });
     if (!kept.empty()) Dialogs().Inform(this, Q(kept));
-    area_->RemovePanelLater(panel);
     RegenerateCode();
-    ShowAreaHint();
+    if (removed) {
+        area_->RemovePanelLater(panel);
+        ShowAreaHint();
+    } else {
+        FillFunctionArea();  // whatever happened, the panels show the block as it stands
+    }
 }
 
 void TDescriptFrame::Reorder(TActStimTrait* dragged, TActStimTrait* target) {
+    if (!dragged) return;
+    CommitPendingTitle();
+    const std::optional<TXMLFONCTIONType> f = LiveInstance(dragged);
+    if (!f) return;
+    std::optional<TXMLFONCTIONType> before;
+    if (target && !(before = LiveInstance(target))) return;
     Guarded(this, [&] {
-        if (target)
-            MoveInstanceBefore(dragged->Instance(), target->Instance());
+        if (before)
+            MoveInstanceBefore(*f, *before);
         else
-            MoveInstanceToEnd(dragged->Instance());
+            MoveInstanceToEnd(*f);
     });
     RegenerateCode();
     FillFunctionArea();
 }
 
-void TDescriptFrame::CopyFunctionToBlock(TActStimTrait* panel, TXMLBLOCType block, bool move) {
+void TDescriptFrame::CopyFunctionToBlock(TActStimTrait* panel, const TBlockPath& target, bool move) {
+    if (!panel) return;
+    CommitPendingTitle();
+    const std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f) return;
+    const std::optional<TXMLBLOCType> block = Live([&] { return ResolveBlock(Workspace().Root(), target); });
+    if (!block) return;
     Guarded(this, [&] {
         if (move)
-            MoveInstanceToBlock(panel->Instance(), block);
+            MoveInstanceToBlock(*f, *block);
         else
-            CopyInstanceToBlock(panel->Instance(), block);
+            CopyInstanceToBlock(*f, *block);
     });
     RegenerateCode();
     FillFunctionArea();
@@ -636,95 +778,120 @@ void TDescriptFrame::ScrollFunctions(int units) {
     bar->setValue(bar->value() + units);
 }
 
+// Block actions.
+
 void TDescriptFrame::DefineBlock() {
-    if (block_.IsNull() || IsBoundBlock(block_)) return;
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block || IsBoundBlock(*block)) return;
     TInfoCanaux info;
     Guarded(this, [&] {
         const TSettings& s = Workspace().Settings();
         info = Workspace().Root().BuildChannelInfo(s.NbProcess, s.NumProcess);
     });
-    definitionForm_->Prepare(block_, info);
-    if (definitionForm_->exec() == QDialog::Accepted)
-        Guarded(this, [this] {
-            pexaro::DefineBlock(block_, S(definitionForm_->Genre()), S(definitionForm_->Param1()),
+    definitionForm_->Prepare(*block, info);
+    const bool accepted = definitionForm_->exec() == QDialog::Accepted;
+    // The dialog ran an event loop: the block is found again at its place.
+    const std::optional<TXMLBLOCType> defined = LiveBlock();
+    if (!defined) return;
+    if (accepted)
+        Guarded(this, [&] {
+            pexaro::DefineBlock(*defined, S(definitionForm_->Genre()), S(definitionForm_->Param1()),
                                 S(definitionForm_->Param2()), S(definitionForm_->Param3()));
         });
-    if (QTreeWidgetItem* item = ItemOf(block_)) item->setText(0, Q(block_.NOM()));
+    if (QTreeWidgetItem* item = ItemAt(block_)) item->setText(0, Q(defined->NOM()));
 }
 
 void TDescriptFrame::InsertBlockBefore() {
-    if (block_.IsNull() || block_.GENRE() == "DEBUT") return;
-    TXMLBLOCType inserted = pexaro::InsertBlockBefore(block_);
+    CommitPendingTitle();
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block || block->GENRE() == "DEBUT") return;
+    TBlockPath inserted;
+    if (!Guarded(this, [&] { inserted = MakeBlockPath(pexaro::InsertBlockBefore(*block)); })) return;
     RegenerateCode();
-    BuildTree();
-    tree_->setCurrentItem(ItemOf(inserted));
+    ShowTree(inserted);
 }
 
 void TDescriptFrame::InsertBlockAfter() {
-    if (block_.IsNull() || !DescriptionActionStates({true, block_, false, false}).InsertBlocAfter) return;
-    TXMLBLOCType inserted = pexaro::InsertBlockAfter(block_);
+    CommitPendingTitle();
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block || !DescriptionActionStates({true, *block, false, false}).InsertBlocAfter) return;
+    TBlockPath inserted;
+    if (!Guarded(this, [&] { inserted = MakeBlockPath(pexaro::InsertBlockAfter(*block)); })) return;
     RegenerateCode();
-    BuildTree();
-    tree_->setCurrentItem(ItemOf(inserted));
+    ShowTree(inserted);
 }
 
 void TDescriptFrame::IncludeBlock() {
-    if (block_.IsNull() || IsBoundBlock(block_)) return;
-    TXMLBLOCType included = pexaro::IncludeBlock(block_);
+    CommitPendingTitle();
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block || IsBoundBlock(*block)) return;
+    TBlockPath included;
+    if (!Guarded(this, [&] { included = MakeBlockPath(pexaro::IncludeBlock(*block)); })) return;
     RegenerateCode();
-    BuildTree();
-    tree_->setCurrentItem(ItemOf(included));
+    ShowTree(included);
 }
 
 void TDescriptFrame::DeleteBlock() {
-    if (block_.IsNull() || !DescriptionActionStates({true, block_, false, false}).SuppBloc) return;
+    CommitPendingTitle();
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block || !DescriptionActionStates({true, *block, false, false}).SuppBloc) return;
     if (Dialogs().Ask(this, QStringLiteral("Etes-vous certain de vouloir supprimer ce bloc ?"),
                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    TXMLBLOCType block = block_;
-    block_ = TXMLBLOCType();
+    // The question ran an event loop: the block is found again at its place.
+    const std::optional<TXMLBLOCType> confirmed = LiveBlock();
+    if (!confirmed) return;
     TFileDeletions files;
-    Guarded(this, [&] { files = pexaro::DeleteBlock(block); });
+    Guarded(this, [&] { files = pexaro::DeleteBlock(*confirmed); });
     ShowMessages(files.Kept);
     RegenerateCode();
-    BuildTree();
-    ClearFunctionArea();
+    ShowTree(TBlockPath());
 }
 
 void TDescriptFrame::CopyBlock() {
-    if (!block_.IsNull()) blockClipboard_.Copy(block_);
+    if (const std::optional<TXMLBLOCType> block = LiveBlock()) blockClipboard_.Copy(*block);
 }
 
 void TDescriptFrame::PasteBlock() {
     if (block_.IsNull() || !blockClipboard_.HasCopy()) return;
-    TXMLBLOCType block = block_;
-    Guarded(this, [&] { blockClipboard_.Paste(block); });
+    CommitPendingTitle();
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block) return;
+    Guarded(this, [&] { blockClipboard_.Paste(*block); });
     RegenerateCode();
-    BuildTree();
-    tree_->setCurrentItem(ItemOf(block));
+    // The block keeps its place; what it received shows below it.
+    ShowTree(block_);
 }
 
 void TDescriptFrame::AddFunction(const char* genre) {
-    if (block_.IsNull()) return;
-    Guarded(this, [&] { ConnectPanel(area_->AddPanel(AddFunctionInstance(block_, genre))); });
+    const std::optional<TXMLBLOCType> block = LiveBlock();
+    if (!block) return;
+    Guarded(this, [&] {
+        const TXMLFONCTIONType added = AddFunctionInstance(*block, genre);
+        ConnectPanel(area_->AddPanel(MakeInstancePath(added), added));
+    });
     ShowAreaHint();
 }
 
 // An empty area says what to do in it rather than look broken.
 void TDescriptFrame::ShowAreaHint() {
     QString hint;
-    if (!current_.IsNull() && block_.IsNull())
+    const bool open = Workspace().IsOpen();
+    const std::optional<TXMLBLOCType> block =
+        open && !block_.IsNull() ? FindBlock(Workspace().Root(), block_) : std::nullopt;
+    if (trialType_ >= 0 && block_.IsNull())
         hint = QStringLiteral("Choisissez un bloc dans l'arbre pour voir ses fonctions.");
-    else if (!block_.IsNull() && block_.FONCTION().Empty())
+    else if (block && block->FONCTION().Empty())
         hint = QStringLiteral("Ce bloc ne contient aucune fonction : un clic droit ici en ajoute une (Action, "
                               "Traitement ou Stimulus).");
     area_->ShowHint(hint);
 }
 
 void TDescriptFrame::UpdateMainMenuAction() {
+    const bool open = Workspace().IsOpen();
     TDescriptionState state;
-    state.HasTrialType = !current_.IsNull();
-    state.Block = block_;
+    state.HasTrialType = open && trialType_ >= 0 && FindTrialType(Workspace().Root(), trialType_).has_value();
+    if (open && !block_.IsNull()) state.Block = FindBlock(Workspace().Root(), block_).value_or(TXMLBLOCType());
     state.TrialTypeClipboard = stClipboard_.HasCopy();
     state.BlockClipboard = blockClipboard_.HasCopy();
     const TActionStates a = DescriptionActionStates(state);
@@ -743,8 +910,6 @@ void TDescriptFrame::UpdateMainMenuAction() {
         if (QAction* action = Action(QString::fromLatin1(name))) action->setEnabled(enabled && Workspace().IsOpen());
 }
 
-}  // namespace pexaro::gui
-
-namespace pexaro::gui {
 TActStimTrait* TDescriptFrame::CurrentFunction() const { return currentPanel_.data(); }
+
 }  // namespace pexaro::gui

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QList>
+#include <optional>
+
 #include <QPointer>
 
 #include "core/description/blocks.h"
+#include "core/description/paths.h"
 #include "core/description/trial_types.h"
 #include "gui/common/page.h"
 
@@ -23,7 +25,12 @@ class TFunctionArea;
 class TFunctionMenus;
 
 // "Description (F3)": the trial types, their block trees and the function
-// instances of the chosen block.
+// instances of the chosen block. The page keeps no element of the document: the
+// current trial type is an index, the current block, the tree nodes and the panels
+// hold paths (core/description/paths.h), resolved against the document each time
+// the page acts. A path that leads nowhere any more (the document changed behind
+// the page) is refused with the core's French message and the page shows the
+// document again.
 class TDescriptFrame : public TPage {
     Q_OBJECT
 public:
@@ -64,7 +71,7 @@ public:
     // A panel dropped in the function area: before another, or at the end.
     void Reorder(TActStimTrait* dragged, TActStimTrait* target);
     // A panel dropped on a block of the tree: copied, or moved, to its end.
-    void CopyFunctionToBlock(TActStimTrait* panel, TXMLBLOCType block, bool move);
+    void CopyFunctionToBlock(TActStimTrait* panel, const TBlockPath& target, bool move);
     // Scrolls the function area, as dragging over the title band or the tab strip does.
     void ScrollFunctions(int units);
     TFunctionArea* FunctionArea() const { return area_; }
@@ -86,8 +93,20 @@ public:
     TViewState ViewState();
     void RestoreView(const TViewState& state);
 
-    TXMLSTType CurrentTrialType() const { return current_; }
-    TXMLBLOCType CurrentBlock() const { return block_; }
+    // Where the page stands: the index of the current trial type (-1 for none) and
+    // the path of the current block (null for none).
+    int CurrentTrialTypeIndex() const { return trialType_; }
+    const TBlockPath& CurrentBlockPath() const { return block_; }
+    // The same resolved now, for use within one action: a null handle when there is
+    // none or it is no longer in the document.
+    TXMLSTType CurrentTrialType();
+    TXMLBLOCType CurrentBlock();
+    // The instance at a panel's place now, or a null handle.
+    TXMLFONCTIONType InstanceOf(const TActStimTrait* panel);
+    // The path a tree node stands for, if it carries one.
+    static std::optional<TBlockPath> PathOf(const QTreeWidgetItem* item);
+    // The node of a block of the current trial type, found by its path.
+    QTreeWidgetItem* ItemAt(const TBlockPath& path) const;
 
 signals:
     // Trial types were added, renamed or deleted: the pages that list them follow.
@@ -99,7 +118,10 @@ protected:
 private:
     QAction* MakeAction(const char* name, const QString& caption);
     void BuildTree();
-    void AddNode(QTreeWidgetItem* parent, TXMLBLOCType block);
+    void AddNode(QTreeWidgetItem* parent, TXMLBLOCType block, const TBlockPath& path);
+    // Rebuilds the tree after a change of the blocks, then makes the block at that
+    // path current (none when the path is null) and shows its instances.
+    void ShowTree(const TBlockPath& select);
     void FillFunctionArea();
     void EnterNamingMode(const QString& text);
     void LeaveNamingMode();
@@ -109,7 +131,22 @@ private:
     void ShowNoTrialType();
     void ClearFunctionArea();
     void ShowAreaHint();
-    QTreeWidgetItem* ItemOf(const TXMLBLOCType& block) const;
+    // The current trial type, block, or a panel's instance, resolved now; nothing
+    // when there is none. One that is no longer in the document is reported.
+    std::optional<TXMLSTType> LiveTrialType();
+    std::optional<TXMLBLOCType> LiveBlock();
+    std::optional<TXMLFONCTIONType> LiveInstance(const TActStimTrait* panel);
+    template <class F>
+    auto Live(F&& resolve) -> std::optional<decltype(resolve())>;
+    // A place that no longer leads anywhere: once the current event is over, shows
+    // the document again (the trial type and block that are still there) and says so.
+    void ReportStale(const std::exception& error);
+    void ReloadView();
+    // Writes a title being edited while the panels' places still hold, before a
+    // change of the blocks or instances moves them.
+    void CommitPendingTitle();
+    // Shows a panel's instance again, found at its place.
+    void RefreshPanel(TActStimTrait* panel);
     // After a block or instance changed place: every instance's code follows its
     // new function number.
     void RegenerateCode();
@@ -120,8 +157,9 @@ private:
     bool TreeDrop(QEvent* event);
     TInfoCanaux ChannelInfo();
 
-    TXMLSTType current_;
-    TXMLBLOCType block_;
+    int trialType_ = -1;
+    TBlockPath block_;
+    bool reloadPending_ = false;
     TTrialTypeClipboard stClipboard_;
     TBlockClipboard blockClipboard_;
     bool naming_ = false;

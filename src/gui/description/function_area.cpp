@@ -1,5 +1,7 @@
 #include "gui/description/function_area.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -37,27 +39,44 @@ void TFunctionArea::ShowHint(const QString& text) {
 }
 
 void TFunctionArea::Clear() {
+    // Until they are gone, the panels stand for nothing.
     for (const auto& p : panels_)
-        if (p) p->deleteLater();
+        if (p) {
+            p->SetPath(TInstancePath());
+            p->deleteLater();
+        }
     for (const auto& p : panels_)
         if (p) layout_->removeWidget(p);
     panels_.clear();
 }
 
-TActStimTrait* TFunctionArea::AddPanel(TXMLFONCTIONType instance) {
-    auto* panel = new TActStimTrait(instance, this);
+TActStimTrait* TFunctionArea::AddPanel(const TInstancePath& path, const TXMLFONCTIONType& instance) {
+    auto* panel = new TActStimTrait(path, instance, this);
     layout_->insertWidget(layout_->count() - 1, panel);
     panels_.emplace_back(panel);
     return panel;
 }
 
 void TFunctionArea::RemovePanelLater(TActStimTrait* panel) {
+    const auto found = std::find(panels_.begin(), panels_.end(), panel);
+    if (found != panels_.end()) {
+        const TInstancePath removed = panel->Path();
+        panels_.erase(found);
+        for (const auto& p : panels_) {
+            if (!p) continue;
+            TInstancePath path = p->Path();
+            if (!path.IsNull() && path.Block == removed.Block && path.Instance > removed.Instance) {
+                --path.Instance;
+                p->SetPath(path);
+            }
+        }
+    }
+    panel->SetPath(TInstancePath());
     QPointer<TActStimTrait> guarded(panel);
     QTimer::singleShot(100, this, [this, guarded] {
         if (!guarded) return;
         layout_->removeWidget(guarded);
         guarded->deleteLater();
-        panels_.erase(std::remove(panels_.begin(), panels_.end(), guarded), panels_.end());
     });
 }
 
@@ -65,9 +84,10 @@ bool TFunctionArea::CarriesPanel(const QMimeData* mime) { return mime && mime->h
 
 TActStimTrait* TFunctionArea::DraggedPanel(const QMimeData* mime) const {
     if (!CarriesPanel(mime)) return nullptr;
-    const quintptr key = mime->data(QString::fromLatin1(kMime)).toULongLong();
+    const std::optional<TInstancePath> path = ParseInstancePath(mime->data(QString::fromLatin1(kMime)).toStdString());
+    if (!path || path->IsNull()) return nullptr;
     for (const auto& p : panels_)
-        if (p && reinterpret_cast<quintptr>(p.data()) == key) return p;
+        if (p && p->Path() == *path) return p;
     return nullptr;
 }
 

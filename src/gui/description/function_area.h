@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "core/description/paths.h"
 #include "core/model/root.h"
 
 class QMimeData;
@@ -22,16 +23,20 @@ class TFunctionArea : public QWidget {
 public:
     explicit TFunctionArea(QWidget* parent = nullptr);
 
+    // Drops every panel; until they are deleted, they stand for nothing (null places).
     void Clear();
     // A grey line in place of the panels, or none for an empty text.
     void ShowHint(const QString& text);
-    TActStimTrait* AddPanel(TXMLFONCTIONType instance);
-    // Removes a panel a little later, so that the click that asked for it ends
-    // first; a panel that is gone by then is left alone.
+    // A panel at the bottom for the instance at that place.
+    TActStimTrait* AddPanel(const TInstancePath& path, const TXMLFONCTIONType& instance);
+    // After its instance was removed: the panel stands for nothing from now on (its
+    // place is null) and the panels below it move up one place; its widget goes a
+    // little later, so that the click that asked for it ends first (a panel that
+    // is gone by then is left alone).
     void RemovePanelLater(TActStimTrait* panel);
     const std::vector<QPointer<TActStimTrait>>& Panels() const { return panels_; }
 
-    // The panel a drag carries, if it is one of this area's.
+    // The panel a drag carries (by its place), if it is one of this area's.
     TActStimTrait* DraggedPanel(const QMimeData* mime) const;
     static bool CarriesPanel(const QMimeData* mime);
 

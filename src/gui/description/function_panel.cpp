@@ -48,7 +48,8 @@ QToolButton* Tool(QWidget* parent, const char* name, const QString& tip, const Q
 
 }  // namespace
 
-TActStimTrait::TActStimTrait(TXMLFONCTIONType instance, QWidget* parent) : QFrame(parent), instance_(instance) {
+TActStimTrait::TActStimTrait(const TInstancePath& path, const TXMLFONCTIONType& instance, QWidget* parent)
+    : QFrame(parent), path_(path) {
     setObjectName(QStringLiteral("ActStimTrait"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -79,21 +80,18 @@ TActStimTrait::TActStimTrait(TXMLFONCTIONType instance, QWidget* parent) : QFram
     connect(editTool_, &QToolButton::clicked, this, [this] { emit EditRequested(this); });
     connect(assignTool_, &QToolButton::clicked, this,
             [this] { emit AssignRequested(this, assignTool_->mapToGlobal(QPoint(0, assignTool_->height()))); });
-    Refresh();
+    Refresh(instance);
 }
 
-void TActStimTrait::SetInstance(TXMLFONCTIONType instance) {
-    instance_ = instance;
-    Refresh();
-}
+QByteArray TActStimTrait::DragData(const TInstancePath& path) { return QByteArray::fromStdString(PathText(path)); }
 
-void TActStimTrait::BuildSide(TSide& side, bool input) {
+void TActStimTrait::BuildSide(TSide& side, const TXMLBindingTypeList& bindings, bool input) {
     for (QLabel* l : side.labels) l->deleteLater();
     for (QToolButton* b : side.selectors) b->deleteLater();
     side.labels.clear();
     side.selectors.clear();
     int index = 0;
-    for (TXMLBindingType b : input ? instance_.ENTREE() : instance_.SORTIE()) {
+    for (TXMLBindingType b : bindings) {
         const QString name = Q(b.NOM());
         auto* label = new QLabel(name.isEmpty() ? QStringLiteral("    ") : name, this);
         label->setObjectName(QString(input ? "Entree%1Label" : "Sortie%1Label").arg(index + 1));
@@ -118,17 +116,18 @@ void TActStimTrait::BuildSide(TSide& side, bool input) {
     }
 }
 
-void TActStimTrait::Refresh() {
-    const std::string genre = instance_.GENRE();
-    icon_->setPixmap(KindIcon(genre, style()).pixmap(18, 18));
-    icon_->setToolTip(KindName(genre));
-    title_->setText(Q(instance_.TITRE()));
-    function_->setText(instance_.FICHIER().empty() ? QStringLiteral("(aucune fonction affectée)") : Q(instance_.FICHIER()));
-    BuildSide(inputs_, true);
-    BuildSide(outputs_, false);
+void TActStimTrait::Refresh(const TXMLFONCTIONType& instance) {
+    genre_ = instance.GENRE();
+    icon_->setPixmap(KindIcon(genre_, style()).pixmap(18, 18));
+    icon_->setToolTip(KindName(genre_));
+    title_->setText(Q(instance.TITRE()));
+    const std::string file = instance.FICHIER();
+    function_->setText(file.empty() ? QStringLiteral("(aucune fonction affectée)") : Q(file));
+    BuildSide(inputs_, instance.ENTREE(), true);
+    BuildSide(outputs_, instance.SORTIE(), false);
     // The tool tip: the function, then its real-time code.
-    QString tip = Q(instance_.FICHIER());
-    for (TXMLLineType line : instance_.ADBASIC().CODE()) tip += QLatin1Char('\n') + Q(line.TEXT()).remove(QLatin1Char('%'));
+    QString tip = Q(file);
+    for (TXMLLineType line : instance.ADBASIC().CODE()) tip += QLatin1Char('\n') + Q(line.TEXT()).remove(QLatin1Char('%'));
     setToolTip(tip);
     const int labelHeight = fontMetrics().height();
     setMinimumHeight(HeightFor(static_cast<int>(inputs_.labels.size()), static_cast<int>(outputs_.labels.size()),
@@ -194,7 +193,7 @@ void TActStimTrait::SetHighlighted(bool on) {
     setPalette(p);
     deleteTool_->setVisible(on);
     editTool_->setVisible(on);
-    assignTool_->setVisible(on && instance_.GENRE() != "S");
+    assignTool_->setVisible(on && !IsStimulus());
 }
 
 void TActStimTrait::enterEvent(QEnterEvent* event) {
@@ -253,7 +252,7 @@ void TActStimTrait::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     auto* mime = new QMimeData();
-    mime->setData(QString::fromLatin1(kMime), QByteArray::number(reinterpret_cast<quintptr>(this)));
+    mime->setData(QString::fromLatin1(kMime), DragData(path_));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(grab().scaledToWidth(std::min(width(), 240)));

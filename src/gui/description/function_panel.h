@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <vector>
 
+#include "core/description/paths.h"
 #include "core/model/root.h"
 
 class QLabel;
@@ -15,7 +16,9 @@ namespace pexaro::gui {
 // One function instance in the function area: its title, the icon of its kind, its
 // inputs down the left edge and its outputs down the right edge, each with a round
 // selector that opens the channel menu. Under the mouse it lights up and shows its
-// tools ("Supprimer", "Editer", "Affecter").
+// tools ("Supprimer", "Editer", "Affecter"). A panel knows its instance by its
+// place (block and position), never by its element: the page resolves the place
+// against the document each time it acts, and reads the instance into the panel.
 class TActStimTrait : public QFrame {
     Q_OBJECT
 public:
@@ -24,12 +27,19 @@ public:
     // The labels stand below the kind icon, the title, the function and the tools.
     static constexpr int kHeaderHeight = 40;
 
-    TActStimTrait(TXMLFONCTIONType instance, QWidget* parent = nullptr);
+    TActStimTrait(const TInstancePath& path, const TXMLFONCTIONType& instance, QWidget* parent = nullptr);
 
-    TXMLFONCTIONType Instance() const { return instance_; }
-    void SetInstance(TXMLFONCTIONType instance);
-    // Rebuilds the labels and the tool tip from the instance.
-    void Refresh();
+    const TInstancePath& Path() const { return path_; }
+    // After instances before it came or went, the panel's instance stands elsewhere.
+    void SetPath(const TInstancePath& path) { path_ = path; }
+    // The kind shown: "A", "T" or "S".
+    const std::string& Genre() const { return genre_; }
+    bool IsStimulus() const { return genre_ == "S"; }
+    // Rebuilds the icon, the labels and the tool tip from the instance (the one at
+    // the panel's place, resolved by the page).
+    void Refresh(const TXMLFONCTIONType& instance);
+    // The data a drag of this panel carries: its place.
+    static QByteArray DragData(const TInstancePath& path);
     // Commits a title being edited; true when there was one.
     bool CommitTitle();
     void SetHighlighted(bool on);
@@ -60,10 +70,11 @@ private:
         std::vector<QLabel*> labels;
         std::vector<QToolButton*> selectors;
     };
-    void BuildSide(TSide& side, bool input);
+    void BuildSide(TSide& side, const TXMLBindingTypeList& bindings, bool input);
     void Layout();
 
-    TXMLFONCTIONType instance_;
+    TInstancePath path_;
+    std::string genre_;
     QLabel* icon_;
     QLabel* title_;
     QLabel* function_;  // the library function or stimulus file, under the title

@@ -15,8 +15,14 @@
 #include <QTreeWidget>
 
 #include "core/base/files.h"
+#include "core/description/blocks.h"
+#include "core/description/instances.h"
+#include "core/description/paths.h"
+#include "core/description/trial_types.h"
 #include "core/model/root.h"
+#include "core/model/xml_document.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/qt_text.h"
 #include "gui/description/definir_bloc_form.h"
 #include "gui/description/function_area.h"
 #include "gui/description/function_panel.h"
@@ -53,6 +59,25 @@ protected:
         ASSERT_FALSE(items.isEmpty()) << text.toStdString();
         frame_->Tree()->setCurrentItem(items.first());
     }
+    std::vector<QPointer<TActStimTrait>> Panels() { return frame_->FunctionArea()->Panels(); }
+    std::vector<std::string> PanelPaths() {
+        std::vector<std::string> paths;
+        for (TActStimTrait* p : Panels()) paths.push_back(PathText(p->Path()));
+        return paths;
+    }
+    // Every node of the tree stands at the place its path names, and shows the
+    // label of the block found there.
+    void ExpectTreeMirrorsTheDocument() {
+        for (QTreeWidgetItemIterator it(frame_->Tree()); *it; ++it) {
+            const std::optional<TBlockPath> path = TDescriptFrame::PathOf(*it);
+            ASSERT_TRUE(path.has_value()) << (*it)->text(0).toStdString();
+            EXPECT_EQ(frame_->ItemAt(*path), *it) << PathText(*path);
+            const std::optional<TXMLBLOCType> block = FindBlock(Root(), *path);
+            ASSERT_TRUE(block.has_value()) << PathText(*path);
+            EXPECT_EQ(Q(block->NOM()), (*it)->text(0)) << PathText(*path);
+        }
+    }
+    std::string DocumentBytes() { return workspace_->Document().SaveToBytes(); }
     bool Enabled(const char* action) {
         frame_->UpdateMainMenuAction();
         return frame_->Action(QString::fromLatin1(action))->isEnabled();
@@ -205,7 +230,7 @@ TEST_F(DescriptFrameTest, ADragEnteringTheTreeAnywhereIsTaken) {
     ASSERT_FALSE(frame_->FunctionArea()->Panels().empty());
     QMimeData mime;
     mime.setData(QStringLiteral("application/x-pexaro-fonction"),
-                 QByteArray::number(reinterpret_cast<quintptr>(frame_->FunctionArea()->Panels()[0].data())));
+                 TActStimTrait::DragData(frame_->FunctionArea()->Panels()[0]->Path()));
     QWidget* viewport = frame_->Tree()->viewport();
     const QPoint empty(viewport->width() / 2, viewport->height() - 5);
     ASSERT_EQ(frame_->Tree()->itemAt(empty), nullptr);
@@ -279,6 +304,181 @@ TEST_F(DescriptFrameTest, CopiedBlockPastedOntoNormalBecomesItAndOntoDebutOnlyAd
     EXPECT_EQ(normal.NOM(), "Pour i allant de 1 à 10");
     EXPECT_EQ(normal.FONCTION().Count(), 2);  // its own stay in front
     EXPECT_EQ(normal.BLOC().Items(0).NOM(), "Si Force est > à Seuil");
+}
+
+// Tree nodes and panels carry places, written as paths, never elements.
+TEST_F(DescriptFrameTest, NodesAndPanelsCarryPaths) {
+    frame_->SelectTrialType(1);
+    QStringList paths;
+    for (QTreeWidgetItemIterator it(frame_->Tree()); *it; ++it)
+        paths << (*it)->data(0, Qt::UserRole).toString();
+    EXPECT_EQ(paths, (QStringList{"1/0", "1/1", "1/1/0", "1/2", "1/3"}));
+    ExpectTreeMirrorsTheDocument();
+    SelectNode("Si Force est > à Seuil");
+    EXPECT_EQ(PathText(frame_->CurrentBlockPath()), "1/1/0");
+    EXPECT_EQ(PanelPaths(), (std::vector<std::string>{"1/1/0:0", "1/1/0:1"}));
+    EXPECT_EQ(frame_->InstanceOf(Panels()[1]).TITRE(), "Moyenne glissante");
+    // A drag carries its panel's place; anything else is no panel of the area.
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-pexaro-fonction"), TActStimTrait::DragData(Panels()[1]->Path()));
+    EXPECT_EQ(frame_->FunctionArea()->DraggedPanel(&mime), Panels()[1].data());
+    for (const char* other : {"1/1/0:2", "0/1:0", "0x5581a3c0", ""}) {
+        mime.setData(QStringLiteral("application/x-pexaro-fonction"), other);
+        EXPECT_EQ(frame_->FunctionArea()->DraggedPanel(&mime), nullptr) << other;
+    }
+}
+
+// The trial type shown is deleted: its panels, still alive until the event loop
+// turns, stand for nothing, and every action on them or on the page does nothing
+// rather than touch freed elements.
+TEST_F(DescriptFrameTest, ActingAfterDeletingTheTrialTypeIsHarmless) {
+    frame_->SelectTrialType(1);
+    SelectNode("Si Force est > à Seuil");
+    QPointer<TActStimTrait> panel = Panels()[0];
+    QPointer<TActStimTrait> other = Panels()[1];
+    frame_->CopyBlock();
+    frame_->DeleteTrialType();
+    ASSERT_EQ(Root().ST().Count(), 1);
+    const std::string after = DocumentBytes();
+    ASSERT_TRUE(panel);
+    frame_->DeleteFunction(panel);
+    frame_->EditFunction(panel);
+    frame_->BindChannel(panel, true, 0, "temps");
+    frame_->AssignFunction(panel, "TestEdit");
+    frame_->Reorder(other, panel);
+    frame_->CopyFunctionToBlock(panel, TBlockPath{0, {0}}, true);
+    frame_->SetCurrentFunction(panel);
+    frame_->DefineBlock();
+    frame_->InsertBlockBefore();
+    frame_->InsertBlockAfter();
+    frame_->IncludeBlock();
+    frame_->DeleteBlock();
+    frame_->PasteBlock();
+    frame_->AddFunction("A");
+    frame_->RenameTrialType();
+    frame_->CopyTrialType();
+    frame_->PasteTrialType();
+    EXPECT_FALSE(frame_->NamingMode());
+    QTest::qWait(20);
+    EXPECT_FALSE(panel);
+    EXPECT_EQ(DocumentBytes(), after);
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(" | ").toStdString();
+    EXPECT_TRUE(dialogs_.asked.isEmpty());
+
+    // The trial type that was second is now first, and the page works on it.
+    frame_->TrialTypeBox()->setCurrentIndex(0);
+    frame_->SelectTrialType(0);
+    ExpectTreeMirrorsTheDocument();
+    SelectNode("BLOC - NORMAL");
+    frame_->AddFunction("T");
+    EXPECT_EQ(PanelPaths(), (std::vector<std::string>{"0/1:0", "0/1:1"}));
+    frame_->PasteBlock();  // the copy taken before the deletion: its instances come after
+    EXPECT_EQ(Root().ST().Items(0).BLOC().Items(1).FONCTION().Count(), 4);
+    EXPECT_EQ(PanelPaths(), (std::vector<std::string>{"0/1:0", "0/1:1", "0/1:2", "0/1:3"}));
+    EXPECT_EQ(frame_->InstanceOf(Panels()[3]).TITRE(), "Moyenne glissante");
+}
+
+// After each change of the blocks or instances, the tree and the panels show the
+// places as they now are.
+TEST_F(DescriptFrameTest, BlockAndInstanceChangesRebuildThePathsShown) {
+    frame_->SelectTrialType(1);
+    SelectNode("Pour i allant de 1 à 10");
+    frame_->InsertBlockBefore();
+    EXPECT_EQ(PathText(frame_->CurrentBlockPath()), "1/1");
+    ExpectTreeMirrorsTheDocument();
+    SelectNode("Si Force est > à Seuil");
+    EXPECT_EQ(PanelPaths(), (std::vector<std::string>{"1/2/0:0", "1/2/0:1"}));
+    frame_->IncludeBlock();
+    EXPECT_EQ(PathText(frame_->CurrentBlockPath()), "1/2/0/0");
+    ExpectTreeMirrorsTheDocument();
+
+    // The first of the top-level blocks between the bound ones goes: the others move up.
+    SelectNode("BLOC - NORMAL");  // the one just inserted, the first of that label
+    EXPECT_EQ(PathText(frame_->CurrentBlockPath()), "1/1");
+    dialogs_.answers.push_back(QMessageBox::Yes);
+    frame_->DeleteBlock();
+    EXPECT_TRUE(frame_->CurrentBlockPath().IsNull());
+    EXPECT_TRUE(Panels().empty());
+    ExpectTreeMirrorsTheDocument();
+    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour i allant de 1 à 10", "  Si Force est > à Seuil",
+                                        "    BLOC - NORMAL", "BLOC - NORMAL", "BLOC - FIN"}));
+
+    // The first instance of a block goes: the panel below it takes its place at once.
+    SelectNode("Si Force est > à Seuil");
+    QPointer<TActStimTrait> first = Panels()[0];
+    QPointer<TActStimTrait> second = Panels()[1];
+    frame_->DeleteFunction(first);
+    EXPECT_TRUE(first->Path().IsNull());
+    EXPECT_EQ(PathText(second->Path()), "1/1/0:0");
+    EXPECT_EQ(frame_->InstanceOf(second).TITRE(), "Moyenne glissante");
+    frame_->DeleteFunction(first);  // a second click on the panel on its way out does nothing
+    EXPECT_EQ(Root().ST().Items(1).BLOC().Items(1).BLOC().Items(0).FONCTION().Count(), 1);
+    QTest::qWait(150);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(" | ").toStdString();
+
+    // Moved to another block: the panels of the block are rebuilt.
+    frame_->CopyFunctionToBlock(second, TBlockPath{1, {0}}, true);
+    EXPECT_TRUE(Panels().empty());
+    EXPECT_EQ(Root().ST().Items(1).BLOC().Items(0).FONCTION().Items(0).TITRE(), "Moyenne glissante");
+}
+
+// The document changed behind the page (as another page or an undo would): a node
+// or a panel whose place leads nowhere is refused with a French message, and the
+// page shows the document as it is.
+TEST_F(DescriptFrameTest, AStaleNodeOrPanelIsRefusedAndThePageShownAgain) {
+    frame_->SelectTrialType(1);
+    SelectNode("Pour i allant de 1 à 10");
+    pexaro::DeleteBlock(Root().ST().Items(1).BLOC().Items(1).BLOC().Items(0));
+    SelectNode("Si Force est > à Seuil");  // still in the tree
+    EXPECT_TRUE(Panels().empty());
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs_.errors,
+              QStringList{"Ce bloc n'est plus dans la séquence type \"Perturbation\" : il a été supprimé ou déplacé."});
+    EXPECT_EQ(TreeTexts(), (QStringList{"BLOC - DEBUT", "Pour i allant de 1 à 10", "BLOC - NORMAL", "BLOC - FIN"}));
+    ExpectTreeMirrorsTheDocument();
+    EXPECT_EQ(frame_->CurrentTrialTypeIndex(), 1);
+    EXPECT_TRUE(frame_->CurrentBlockPath().IsNull());
+
+    // An instance removed behind the page: its block stays shown, with its panels as they are.
+    SelectNode("BLOC - NORMAL");
+    ASSERT_EQ(Panels().size(), 2u);
+    DeleteFunctionInstance(Root().ST().Items(1).BLOC().Items(2).FONCTION().Items(1), false);
+    const std::string before = DocumentBytes();
+    frame_->BindChannel(Panels()[1], true, 0, "temps");
+    frame_->EditFunction(Panels()[1]);  // one message for the one cause
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs_.errors.size(), 2);
+    EXPECT_EQ(dialogs_.errors[1],
+              "Cette fonction n'est plus dans le bloc \"BLOC - NORMAL\" : elle a été supprimée ou déplacée.");
+    EXPECT_EQ(DocumentBytes(), before);
+    EXPECT_EQ(PathText(frame_->CurrentBlockPath()), "1/2");
+    EXPECT_EQ(PanelPaths(), (std::vector<std::string>{"1/2:0"}));
+
+    // The trial type itself deleted behind the page.
+    pexaro::DeleteTrialType(Root(), Root().ST().Items(1), TTrialTypeFiles{Dir(), '9', 1});
+    frame_->AddFunction("A");
+    QTest::qWait(20);
+    ASSERT_EQ(dialogs_.errors.size(), 3);
+    EXPECT_EQ(dialogs_.errors[2],
+              "Cette séquence type n'est plus dans le document : elle a été supprimée ou remplacée.");
+    EXPECT_EQ(frame_->TrialTypeBox()->count(), 1);
+    EXPECT_EQ(frame_->CurrentTrialTypeIndex(), -1);
+    EXPECT_EQ(frame_->Tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(Root().ST().Items(0).BLOC().Items(1).FONCTION().Count(), 1);
+}
+
+// Save As reads the document again: the page's places still lead to the same
+// blocks and instances of the new document.
+TEST_F(DescriptFrameTest, PlacesOutliveAReloadOfTheDocument) {
+    frame_->SelectTrialType(1);
+    SelectNode("Si Force est > à Seuil");
+    QPointer<TActStimTrait> panel = Panels()[1];
+    workspace_->Document().SaveAs(Dir() + "copie.dcm");
+    frame_->BindChannel(panel, true, 0, "temps");
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join(" | ").toStdString();
+    EXPECT_EQ(Root().ST().Items(1).BLOC().Items(1).BLOC().Items(0).FONCTION().Items(1).ENTREE().Items(0).NOM(),
+              "temps");
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ protected:
         frame_->Tree()->setCurrentItem(items.first());
     }
     TXMLBLOCType Block() { return frame_->CurrentBlock(); }
+    TXMLFONCTIONType Instance(TActStimTrait* panel) { return frame_->InstanceOf(panel); }
     std::vector<QPointer<TActStimTrait>> Panels() { return frame_->FunctionArea()->Panels(); }
     int Labels(TActStimTrait* panel, const char* prefix) {
         int n = 0;
@@ -67,7 +68,7 @@ TEST_F(FunctionPanelTest, AssignedPluginGivesTheInstanceItsBindingsAndCode) {
     EXPECT_EQ(panel->height(), TActStimTrait::kBaseHeight);
 
     frame_->AssignFunction(panel, "TestEdit");
-    TXMLFONCTIONType f = panel->Instance();
+    TXMLFONCTIONType f = Instance(panel);
     EXPECT_EQ(f.FICHIER(), "TestEdit");
     EXPECT_EQ(f.ENTREE().Count(), 2);
     EXPECT_EQ(f.SORTIE().Count(), 1);
@@ -90,13 +91,13 @@ TEST_F(FunctionPanelTest, MissingPluginIsReportedAndTheInstanceKeepsItsBindings)
     frame_->AssignFunction(panel, "Absent");
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(dialogs_.errors[0].startsWith("La DLL suivante est introuvable \"")) << dialogs_.errors[0].toStdString();
-    EXPECT_EQ(panel->Instance().ENTREE().Count(), 0);
+    EXPECT_EQ(Instance(panel).ENTREE().Count(), 0);
 }
 
 TEST_F(FunctionPanelTest, PanelsReorderByDropAndFunctionNumbersFollow) {
     for (int i = 0; i < 2; ++i) frame_->AddFunction("A");
-    Panels()[1]->Instance().SetTITRE("deuxieme");
-    Panels()[2]->Instance().SetTITRE("troisieme");
+    Instance(Panels()[1]).SetTITRE("deuxieme");
+    Instance(Panels()[2]).SetTITRE("troisieme");
     frame_->Reorder(Panels()[2], Panels()[0]);  // the third dropped on the first
     std::vector<std::string> titles;
     for (TXMLFONCTIONType f : Block().FONCTION()) titles.push_back(f.TITRE());
@@ -144,7 +145,7 @@ TEST_F(FunctionPanelTest, ADoubleClickOpensTheTitleEditorAndKeepsItOpen) {
     QTest::keyClicks(edit, "Nouveau titre");
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_FALSE(edit->isVisible());
-    EXPECT_EQ(panel->Instance().TITRE(), "Nouveau titre");
+    EXPECT_EQ(Instance(panel).TITRE(), "Nouveau titre");
 
     QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &twice);
@@ -152,7 +153,7 @@ TEST_F(FunctionPanelTest, ADoubleClickOpensTheTitleEditorAndKeepsItOpen) {
     QTest::keyClicks(edit, "perdu");
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(edit->isVisible());
-    EXPECT_EQ(panel->Instance().TITRE(), "Nouveau titre");
+    EXPECT_EQ(Instance(panel).TITRE(), "Nouveau titre");
 }
 
 // Without a stimulus file there is nothing to ask about.
@@ -167,7 +168,7 @@ TEST_F(FunctionPanelTest, DeletingAStimulusAsksAboutItsFileAndTheLateRemovalIsSa
     WriteFileAtomic(Dir() + "stim.dat", "x");
     frame_->AddFunction("S");
     TActStimTrait* panel = Panels().back();
-    panel->Instance().SetFICHIER("stim.dat");
+    Instance(panel).SetFICHIER("stim.dat");
     dialogs_.answers.push_back(QMessageBox::No);
     frame_->DeleteFunction(panel);
     EXPECT_EQ(dialogs_.asked, QStringList{"Souhaitez-vous également supprimer le fichier stimulus stim.dat  ?"});
@@ -181,15 +182,16 @@ TEST_F(FunctionPanelTest, DeletingAStimulusAsksAboutItsFileAndTheLateRemovalIsSa
 
 TEST_F(FunctionPanelTest, CopyAndMoveToAnotherBlockAndStimuliStay) {
     TXMLBLOCType debut = frame_->CurrentTrialType().BLOC().Items(0);
-    frame_->CopyFunctionToBlock(Panels()[0], debut, false);
+    const TBlockPath debutPath{0, {0}};
+    frame_->CopyFunctionToBlock(Panels()[0], debutPath, false);
     EXPECT_EQ(debut.FONCTION().Count(), 2);  // its InitCanal, then the copy
     EXPECT_EQ(Block().FONCTION().Count(), 1);
-    frame_->CopyFunctionToBlock(Panels()[0], debut, true);
+    frame_->CopyFunctionToBlock(Panels()[0], debutPath, true);
     EXPECT_EQ(debut.FONCTION().Count(), 3);
     EXPECT_EQ(Block().FONCTION().Count(), 0);
 
     frame_->AddFunction("S");
-    frame_->CopyFunctionToBlock(Panels().back(), debut, true);
+    frame_->CopyFunctionToBlock(Panels().back(), debutPath, true);
     EXPECT_EQ(dialogs_.errors, QStringList{"Un Stimulus ne peut être ni déplacé ni copié dans un autre bloc."});
     EXPECT_EQ(Block().FONCTION().Count(), 1);
 }
