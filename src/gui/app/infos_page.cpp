@@ -15,8 +15,8 @@
 
 namespace pexaro::gui {
 
-TInfosPage::TInfosPage(TWorkspace& workspace, QWidget* parent)
-    : TPage(workspace, QStringLiteral("Résumé du protocole"), 0, parent) {
+TInfosPage::TInfosPage(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent)
+    : TPage(workspace, events, QStringLiteral("Résumé du protocole"), 0, parent) {
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("InfosWebBrowser"));
     browser_->setOpenExternalLinks(true);

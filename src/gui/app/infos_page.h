@@ -12,7 +12,7 @@ namespace pexaro::gui {
 class TInfosPage : public TPage {
     Q_OBJECT
 public:
-    explicit TInfosPage(TWorkspace& workspace, QWidget* parent = nullptr);
+    TInfosPage(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent = nullptr);
     // A summary is rendered when its page is shown (and before it is printed), not
     // when a document is loaded: on a large document it costs as much as the load.
     void LoadPage() override { ClearPage(); }

@@ -194,23 +194,23 @@ void TPexaForm::CreateMenus() {
 
 void TPexaForm::CreatePages() {
     TWorkspace& ws = workspace_;
+    events_ = new TDocumentEvents(this);
+    TDocumentEvents& ev = *events_;
     // Pages whose content comes with later versions show their title only.
-    auto pending = [&ws](const QString& title, int help) {
-        return new TPendingPage(ws, title, help, QStringLiteral("Cette page n'est pas encore disponible."));
+    auto pending = [&ws, &ev](const QString& title, int help) {
+        return new TPendingPage(ws, ev, title, help, QStringLiteral("Cette page n'est pas encore disponible."));
     };
-    infos_ = new TInfosPage(ws);
+    infos_ = new TInfosPage(ws, ev);
     menus_ = new TFunctionMenus(this);
-    auto* paramGene = new TParamGeneFrame(ws);
-    auto* configHard = new TConfigHardFrame(ws);
-    paramGene_ = paramGene;
-    configHard_ = configHard;
-    auto* descript = new TDescriptFrame(ws);
+    paramGene_ = new TParamGeneFrame(ws, ev);
+    configHard_ = new TConfigHardFrame(ws, ev);
+    auto* descript = new TDescriptFrame(ws, ev);
     descript->SetFunctionMenus(menus_);
     descript_ = descript;
     orga_ = pending(QStringLiteral("Organisation"), 4);
     simul_ = pending(QStringLiteral("Simulation"), 5);
     optionsExec_ = pending(QStringLiteral("Options d'exécution"), 6);
-    exec_ = new TExecFrame(ws);
+    exec_ = new TExecFrame(ws, ev);
     inspect_ = pending(QStringLiteral("Inspection des données"), 9);
 
     auto* hardware = new QSplitter(Qt::Vertical);
@@ -237,18 +237,10 @@ void TPexaForm::CreatePages() {
     for (TPage* p : {static_cast<TPage*>(infos_), paramGene_, configHard_, descript_, orga_, simul_, optionsExec_,
                      exec_, inspect_})
         connect(p, &TPage::HelpRequested, this, &TPexaForm::ShowHelp);
-    connect(paramGene, &TParamGeneFrame::FegUpdated, this, [this](const QString& summary) {
-        Guarded(this, [this] { configHard_->LoadPage(); });
-        statusBar()->showMessage(summary, 10000);
-    });
-    // Channels are named everywhere: the pages that show them read them again.
-    connect(configHard, &TConfigHardFrame::ChannelsChanged, this, [this] {
-        for (TPage* p : {descript_, simul_}) Guarded(this, [p] { p->LoadPage(); });
-    });
-    // Trial types are named everywhere: the pages that list them follow.
-    connect(descript, &TDescriptFrame::TrialTypesChanged, this, [this] {
-        for (TPage* p : {simul_, orga_, inspect_}) Guarded(this, [p] { p->LoadPage(); });
-    });
+    // The pages follow each other's changes through the events; the window only
+    // says in its status bar what a new FEG did.
+    connect(events_, &TDocumentEvents::FegChanged, this,
+            [this](const QString& summary) { statusBar()->showMessage(summary, 10000); });
     connect(pageControl_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
     connect(tabStrip_, &QTabWidget::currentChanged, this, [this] { ActivatePage(); });
     // A function panel dragged over the tab strip scrolls the function area down.
@@ -326,6 +318,7 @@ void TPexaForm::EnterClosedState() {
 
 void TPexaForm::LoadPages() {
     for (TPage* p : {paramGene_, configHard_, descript_, simul_, orga_, optionsExec_, inspect_}) p->LoadPage();
+    emit events_->DocumentReplaced();
     ActivatePage();
     goToMenu_->menuAction()->setVisible(true);
 }
@@ -333,6 +326,7 @@ void TPexaForm::LoadPages() {
 void TPexaForm::ClearPages() {
     for (TPage* p : {paramGene_, configHard_, descript_, simul_, orga_, optionsExec_}) p->ClearPage();
     infos_->ClearPage();
+    emit events_->DocumentReplaced();
     goToMenu_->menuAction()->setVisible(false);
     if (activeToolsMenu_) menuBar()->removeAction(activeToolsMenu_->menuAction());
     activeToolsMenu_ = nullptr;

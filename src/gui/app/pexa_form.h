@@ -17,6 +17,7 @@ class QTimer;
 namespace pexaro::gui {
 
 class TPage;
+class TDocumentEvents;
 class TInfosPage;
 class THelpView;
 class THelpForm;
@@ -72,6 +73,7 @@ public:
     THelpForm* HelpWindow() const { return helpForm_; }
     TOptionsConfForm* OptionsForm() const { return optionsForm_; }
     TFunctionMenus* FunctionMenus() const { return menus_; }
+    TDocumentEvents* Events() const { return events_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +117,7 @@ private:
     TPage* inspect_ = nullptr;
     QMenu* activeToolsMenu_ = nullptr;
     TFunctionMenus* menus_ = nullptr;
+    TDocumentEvents* events_ = nullptr;
 
     THelpView* helpPanel_ = nullptr;
     THelpForm* helpForm_ = nullptr;

@@ -9,8 +9,8 @@
 
 namespace pexaro::gui {
 
-TPage::TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), helpContext_(helpContext) {
+TPage::TPage(TWorkspace& workspace, TDocumentEvents& events, const QString& title, int helpContext, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), events_(events), helpContext_(helpContext) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -48,9 +48,9 @@ TPage::TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidg
 
 QString TPage::Title() const { return title_->text(); }
 
-TPendingPage::TPendingPage(TWorkspace& workspace, const QString& title, int helpContext, const QString& note,
-                           QWidget* parent)
-    : TPage(workspace, title, helpContext, parent) {
+TPendingPage::TPendingPage(TWorkspace& workspace, TDocumentEvents& events, const QString& title, int helpContext,
+                           const QString& note, QWidget* parent)
+    : TPage(workspace, events, title, helpContext, parent) {
     auto* label = new QLabel(note, this);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "gui/common/document_events.h"
+
 class QLabel;
 class QMenu;
 class QVBoxLayout;
@@ -19,7 +21,8 @@ class TPage : public QWidget {
     Q_OBJECT
 public:
     // helpContext: the number of the page's help topic (0 for none).
-    TPage(TWorkspace& workspace, const QString& title, int helpContext, QWidget* parent = nullptr);
+    TPage(TWorkspace& workspace, TDocumentEvents& events, const QString& title, int helpContext,
+          QWidget* parent = nullptr);
 
     // After New and Open: show the document.
     virtual void LoadPage() {}
@@ -40,11 +43,14 @@ signals:
 
 protected:
     TWorkspace& Workspace() { return workspace_; }
+    // Where the page says what it changed and hears what the others changed.
+    TDocumentEvents& Events() { return events_; }
     // Where the page puts its widgets, below the title band.
     QVBoxLayout* Body() { return body_; }
 
 private:
     TWorkspace& workspace_;
+    TDocumentEvents& events_;
     int helpContext_;
     QLabel* title_;
     QVBoxLayout* body_;
@@ -54,7 +60,8 @@ private:
 class TPendingPage : public TPage {
     Q_OBJECT
 public:
-    TPendingPage(TWorkspace& workspace, const QString& title, int helpContext, const QString& note,
+    TPendingPage(TWorkspace& workspace, TDocumentEvents& events, const QString& title, int helpContext,
+                 const QString& note,
                  QWidget* parent = nullptr);
 };
 

@@ -34,9 +34,12 @@
 
 namespace pexaro::gui {
 
-TDescriptFrame::TDescriptFrame(TWorkspace& workspace, QWidget* parent)
-    : TPage(workspace, QStringLiteral("Description des Séquences types"), 3, parent) {
+TDescriptFrame::TDescriptFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent)
+    : TPage(workspace, events, QStringLiteral("Description des Séquences types"), 3, parent) {
     setObjectName(QStringLiteral("DescriptFrame"));
+    // Channels are named in the functions' bindings and the channel menus; the user
+    // finds the trial type and block they left.
+    connect(&events, &TDocumentEvents::ChannelsChanged, this, [this] { Guarded(this, [this] { ReloadView(); }); });
 
     auto* top = new QHBoxLayout();
     top->addWidget(new QLabel(QStringLiteral("Séquence type :"), this));
@@ -406,7 +409,7 @@ void TDescriptFrame::NewTrialType() {
         EnterNamingMode(Q(created.NOM()));
         nameLabel_->setText(QStringLiteral("[ Nouvelle Séquence Type ]"));
     });
-    emit TrialTypesChanged();
+    emit Events().TrialTypesChanged();
 }
 
 // Escape gives the trial type back its name: after a refused name the box must
@@ -444,7 +447,7 @@ bool TDescriptFrame::CommitName() {
     // The tree and the function area show the renamed trial type and its block.
     RestoreView(ViewState());
     ShowMessages(messages);
-    emit TrialTypesChanged();
+    emit Events().TrialTypesChanged();
     return true;
 }
 
@@ -472,7 +475,7 @@ void TDescriptFrame::DeleteTrialType() {
     stCombo_->setCurrentIndex(-1);
     ShowNoTrialType();
     ShowMessages(messages);
-    emit TrialTypesChanged();
+    emit Events().TrialTypesChanged();
 }
 
 void TDescriptFrame::CopyTrialType() {
@@ -496,7 +499,7 @@ void TDescriptFrame::PasteTrialType() {
     SelectTrialType(index);
     RegenerateCode();
     ShowMessages(messages);
-    emit TrialTypesChanged();
+    emit Events().TrialTypesChanged();
 }
 
 // The block tree.

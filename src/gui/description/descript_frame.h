@@ -34,7 +34,7 @@ class TFunctionMenus;
 class TDescriptFrame : public TPage {
     Q_OBJECT
 public:
-    explicit TDescriptFrame(TWorkspace& workspace, QWidget* parent = nullptr);
+    TDescriptFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent = nullptr);
 
     void LoadPage() override;
     void ClearPage() override;
@@ -107,10 +107,6 @@ public:
     static std::optional<TBlockPath> PathOf(const QTreeWidgetItem* item);
     // The node of a block of the current trial type, found by its path.
     QTreeWidgetItem* ItemAt(const TBlockPath& path) const;
-
-signals:
-    // Trial types were added, renamed or deleted: the pages that list them follow.
-    void TrialTypesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

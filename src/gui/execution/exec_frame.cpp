@@ -24,8 +24,8 @@
 
 namespace pexaro::gui {
 
-TExecFrame::TExecFrame(TWorkspace& workspace, QWidget* parent)
-    : TPage(workspace, QStringLiteral("Génération, Compilation, Tests & Exécution"), 8, parent) {
+TExecFrame::TExecFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent)
+    : TPage(workspace, events, QStringLiteral("Génération, Compilation, Tests & Exécution"), 8, parent) {
     setObjectName(QStringLiteral("ExecFrame"));
     auto* row = new QHBoxLayout();
 

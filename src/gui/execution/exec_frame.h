@@ -21,7 +21,7 @@ class TJobRunner;
 class TExecFrame : public TPage {
     Q_OBJECT
 public:
-    explicit TExecFrame(TWorkspace& workspace, QWidget* parent = nullptr);
+    TExecFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent = nullptr);
 
     // Each time the page is shown: every trial type, none marked.
     void ActivatePage() override;

@@ -42,9 +42,11 @@ void AddConverterRow(QWidget* tab, QFormLayout* form) {
 
 }  // namespace
 
-TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
-    : TPage(workspace, QStringLiteral("Configuration hardware"), 2, parent) {
+TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent)
+    : TPage(workspace, events, QStringLiteral("Configuration hardware"), 2, parent) {
     setObjectName(QStringLiteral("ConfigHardFrame"));
+    // A new FEG changes the channels' frequencies.
+    connect(&events, &TDocumentEvents::FegChanged, this, [this] { Guarded(this, [this] { LoadPage(); }); });
     dialogs_ = {new TEanDLGForm(this), new TSanDLGForm(this), new TEnumDLGForm(this), new TSnumDLGForm(this),
                 new TCanIntDLGForm(this)};
 
@@ -114,7 +116,7 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, QWidget* parent)
     connect(digitalFe_, &QComboBox::currentIndexChanged, this, [this, root](int) {
         if (loading_ || digitalFe_->currentIndex() < 0) return;
         Guarded(this, [&] { SetDigitalFrequency(root(), S(digitalFe_->currentText()), ChannelContext()); });
-        emit ChannelsChanged();
+        emit Events().ChannelsChanged();
     });
 }
 
@@ -206,7 +208,7 @@ void TConfigHardFrame::ClearPage() {
 
 void TConfigHardFrame::Changed() {
     LoadPage();
-    emit ChannelsChanged();
+    emit Events().ChannelsChanged();
 }
 
 void TConfigHardFrame::AddChannel(TChannelKind kind) {
@@ -249,7 +251,7 @@ void TConfigHardFrame::DeleteSelectedChannel(TChannelKind kind) {
     const bool deleted = Guarded(this, [&] { DeleteChannel(Workspace().Root(), kind, row, ChannelContext()); });
     // Whatever came of it, the grid shows the document as it is now.
     LoadPage();
-    if (deleted) emit ChannelsChanged();
+    if (deleted) emit Events().ChannelsChanged();
 }
 
 TChannelContext TConfigHardFrame::ChannelContext() {

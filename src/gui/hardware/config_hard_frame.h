@@ -20,7 +20,7 @@ class TChannelDialog;
 class TConfigHardFrame : public TPage {
     Q_OBJECT
 public:
-    explicit TConfigHardFrame(TWorkspace& workspace, QWidget* parent = nullptr);
+    TConfigHardFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent = nullptr);
     void LoadPage() override;
     void ClearPage() override;
 
@@ -32,10 +32,6 @@ public:
     QTableWidget* Grid(TChannelKind kind) const { return grids_[static_cast<size_t>(kind)]; }
     TChannelDialog* Dialog(TChannelKind kind) const { return dialogs_[static_cast<size_t>(kind)]; }
     QTabWidget* Tabs() const { return tabs_; }
-
-signals:
-    // The channel lists changed: pages that show channels read them again.
-    void ChannelsChanged();
 
 private:
     QWidget* ChannelTab(TChannelKind kind, const QStringList& columns);

@@ -20,8 +20,8 @@
 
 namespace pexaro::gui {
 
-TParamGeneFrame::TParamGeneFrame(TWorkspace& workspace, QWidget* parent)
-    : TPage(workspace, QStringLiteral("Paramètres généraux"), 1, parent) {
+TParamGeneFrame::TParamGeneFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent)
+    : TPage(workspace, events, QStringLiteral("Paramètres généraux"), 1, parent) {
     setObjectName(QStringLiteral("ParamGeneFrame"));
     auto* row = new QHBoxLayout();
     auto* form = new QFormLayout();
@@ -112,7 +112,7 @@ void TParamGeneFrame::UpdateFeg() {
     }
     if (!reports.empty()) Dialogs().Inform(this, Q(FegReportMessage(reports, UserNumberFormat())));
     // The button has no caption: what it did is said where the eye goes next.
-    emit FegUpdated(newFeg == oldFeg
+    emit Events().FegChanged(newFeg == oldFeg
                         ? QStringLiteral("FEG inchangée : %1 Hz.").arg(newFeg)
                         : QStringLiteral("FEG passée de %1 Hz à %2 Hz : chaque canal garde son pas "
                                          "d'échantillonnage, sa fréquence suit.")

@@ -13,17 +13,12 @@ namespace pexaro::gui {
 class TParamGeneFrame : public TPage {
     Q_OBJECT
 public:
-    explicit TParamGeneFrame(TWorkspace& workspace, QWidget* parent = nullptr);
+    TParamGeneFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* parent = nullptr);
     void LoadPage() override;
     void ClearPage() override;
 
     // The confirm button of FEG: rescales the channels to the new FEG.
     void UpdateFeg();
-
-signals:
-    // FEG changed the channels' frequencies: the hardware page shows them again;
-    // the summary says what changed, for the status bar.
-    void FegUpdated(const QString& summary);
 
 private:
     void TextEdited();

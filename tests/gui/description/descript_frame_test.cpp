@@ -40,7 +40,7 @@ protected:
         const std::string document = CopyExperience("demo.dcm");
         TSettings settings = FreshSettings();
         OpenWorkspace(settings, document);
-        frame_ = std::make_unique<TDescriptFrame>(*workspace_);
+        frame_ = std::make_unique<TDescriptFrame>(*workspace_, events_);
         frame_->resize(900, 600);
         frame_->show();
         frame_->LoadPage();
@@ -84,6 +84,7 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
+    TDocumentEvents events_;
     std::unique_ptr<TDescriptFrame> frame_;
 };
 

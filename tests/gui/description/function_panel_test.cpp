@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "core/base/files.h"
+#include "core/hardware/channel_edit.h"
 #include "core/model/root.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/function_menus.h"
@@ -35,7 +36,7 @@ protected:
         settings.RepFonctions = Dir();
         settings.RepFichiersInf = Dir() + "inf/";
         OpenWorkspace(settings, document);
-        frame_ = std::make_unique<TDescriptFrame>(*workspace_);
+        frame_ = std::make_unique<TDescriptFrame>(*workspace_, events_);
         menus_ = std::make_unique<TFunctionMenus>(frame_.get());
         frame_->SetFunctionMenus(menus_.get());
         frame_->resize(900, 600);
@@ -56,6 +57,7 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
+    TDocumentEvents events_;
     std::unique_ptr<TDescriptFrame> frame_;
     std::unique_ptr<TFunctionMenus> menus_;
 };
@@ -83,6 +85,31 @@ TEST_F(FunctionPanelTest, AssignedPluginGivesTheInstanceItsBindingsAndCode) {
     EXPECT_EQ(f.ENTREE().Items(0).NOM(), "temps");
     EXPECT_EQ(f.ADBASIC().CODE().Items(0).TEXT(), "EMG = temps * 10");
     EXPECT_TRUE(panel->toolTip().startsWith("TestEdit\nEMG = temps * 10"));
+}
+
+// The hardware page renames a channel and says so; the description page, which
+// knows nothing of it, shows the new name on the panels bound to it, still on
+// the trial type and block the user left.
+TEST_F(FunctionPanelTest, ARenamedChannelReachesThePanelsThroughTheEvents) {
+    frame_->AddFunction("A");
+    frame_->AssignFunction(Panels().back(), "TestEdit");
+    int force = -1;
+    for (int i = 0; i < Root().EAN().Count(); ++i)
+        if (Root().EAN().Items(i).NOM() == "Force") force = i;
+    ASSERT_GE(force, 0);
+    TChannelFields fields = ReadChannelFields(Root(), TChannelKind::EAN, force, TNumberFormat());
+    fields.Nom = "Effort";
+    const TSettings& s = workspace_->Settings();
+    ModifyChannel(Root(), TChannelKind::EAN, force, fields,
+                  TChannelContext{s.NbProcess, s.NumProcess, workspace_->Expander(), s.SystemType, TNumberFormat()});
+    emit events_.ChannelsChanged();
+    QTest::qWait(50);
+    ASSERT_EQ(Panels().size(), 2u);  // the page is still on the block the user left
+    QStringList shown;
+    for (QLabel* l : Panels().back()->findChildren<QLabel*>())
+        if (l->objectName().startsWith("Entree") && !l->isHidden()) shown << l->text();
+    EXPECT_TRUE(shown.join(' ').contains("Effort")) << shown.join(' ').toStdString();
+    EXPECT_FALSE(shown.join(' ').contains("Force")) << shown.join(' ').toStdString();
 }
 
 TEST_F(FunctionPanelTest, MissingPluginIsReportedAndTheInstanceKeepsItsBindings) {

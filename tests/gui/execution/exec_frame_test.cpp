@@ -39,7 +39,7 @@ protected:
         settings.RepADBasic = Dir() + "adbasic/";
         settings.adBasicVersion = 5;
         OpenWorkspace(settings, document);
-        frame_ = std::make_unique<TExecFrame>(*workspace_);
+        frame_ = std::make_unique<TExecFrame>(*workspace_, events_);
         frame_->show();
         frame_->ActivatePage();
     }
@@ -51,6 +51,7 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
+    TDocumentEvents events_;
     std::unique_ptr<TExecFrame> frame_;
 };
 

@@ -31,7 +31,7 @@ protected:
         const std::string document = CopyExperience("demo.dcm");
         TSettings settings = FreshSettings();
         OpenWorkspace(settings, document);
-        frame_ = std::make_unique<TConfigHardFrame>(*workspace_);
+        frame_ = std::make_unique<TConfigHardFrame>(*workspace_, events_);
         frame_->resize(900, 600);
         frame_->show();
         frame_->LoadPage();
@@ -57,6 +57,7 @@ protected:
     }
 
     test::TFakeDialogs dialogs_;
+    TDocumentEvents events_;
     std::unique_ptr<TConfigHardFrame> frame_;
 };
 
@@ -250,14 +251,13 @@ TEST_F(ConfigHardFrameTest, InternalChannelTypeSwitchesItsFields) {
     EXPECT_EQ(c.TAILLE(), 1);
 }
 
+// The general parameters page and the channel page know nothing of each other:
+// the new FEG reaches the channel grids through the document events.
 TEST_F(ConfigHardFrameTest, NewFegRescalesTheChannelsShownOnThePage) {
-    TParamGeneFrame general(*workspace_);
+    TParamGeneFrame general(*workspace_, events_);
     general.LoadPage();
     QString summary;
-    QObject::connect(&general, &TParamGeneFrame::FegUpdated, frame_.get(), [this, &summary](const QString& s) {
-        summary = s;
-        frame_->LoadPage();
-    });
+    QObject::connect(&events_, &TDocumentEvents::FegChanged, [&summary](const QString& s) { summary = s; });
     auto* feg = general.findChild<QLineEdit*>("FEGEdit");
     EXPECT_EQ(feg->text(), "1000");
     feg->clear();
