@@ -211,7 +211,8 @@ void TExecFrame::Compile() {
 void TExecFrame::RunJob(const QString& title, TJobFunction job) {
     const TJobResult result = runner_->Run(title, std::move(job));
     if (result.Outcome == TJobOutcome::Cancelled) {
-        Write(TMessage{"Opération annulée : les programmes déjà traités restent, les autres ne le sont pas.",
+        Write(TMessage{"Opération annulée : les séquences types déjà traitées le restent, les suivantes ne sont "
+                       "pas traitées.",
                        TMessageStyle::Error});
     }
     Flush();

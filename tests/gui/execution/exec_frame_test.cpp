@@ -127,7 +127,8 @@ TEST_F(ExecFrameTest, ACompilationRunsBesideThePageAndCanBeCancelled) {
     EXPECT_GE(ticksWhileRunning, 5);
     EXPECT_TRUE(disabledWhileRunning);
     EXPECT_TRUE(compile->isEnabled());
-    EXPECT_TRUE(Messages().endsWith("Opération annulée : les programmes déjà traités restent, les autres ne le sont pas."))
+    EXPECT_TRUE(Messages().endsWith(
+        "Opération annulée : les séquences types déjà traitées le restent, les suivantes ne sont pas traitées."))
         << Messages().toStdString();
     EXPECT_FALSE(Messages().contains("Compilation OK"));
     EXPECT_TRUE(dialogs_.errors.isEmpty());
