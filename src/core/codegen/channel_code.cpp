@@ -8,7 +8,7 @@ namespace pexaro {
 
 namespace {
 
-// The kind's system include (when it has one) and channel library file (Part 5.2).
+// The kind's system include (when it has one) and channel library file.
 void AddLibrary(TProgramLists& lists, const TChannelFiles& files, const TChannelCodeContext& context) {
     if (!files.Include.empty()) lists.AddInclude(files.Include);
     lists.Library.Add("#INCLUDE ", context.LibraryDir, files.Library);

@@ -11,8 +11,8 @@ namespace pexaro {
 
 // The channels of one recording or one run, on a common time base: the run's start
 // time, and per channel its sampling period. The channels of a run do not share one
-// rate: each is sampled at FEG / its Divisor (Part 3.2), and the inspection takes
-// that frequency truncated to an integer (Part 11.2), so the period is the
+// rate: each is sampled at FEG / its Divisor, and the inspection takes
+// that frequency truncated to an integer, so the period is the
 // channel's own and sample k of a channel lies at StartTime() + k × Period(channel)
 // seconds (a product, never a running sum, so that late samples do not drift).
 //

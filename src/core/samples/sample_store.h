@@ -13,7 +13,7 @@ namespace pexaro {
 // executor's live view, the simulation page and the inspection page all plot from
 // here.
 //
-// Value type. A recorded file (.sau, Part 11.1) holds IEEE single-precision floats;
+// Value type. A recorded file (.sau) holds IEEE single-precision floats;
 // the simulation (Parts 9.2, 9.3) produces doubles (its exchange arrays are double).
 // A double holds every float exactly, so one double store serves both: a file read
 // through Append(const float*, n) gives back exactly the floats it held.

@@ -10,14 +10,14 @@ namespace pexaro {
 enum class TSystemFamily { Pro, Gold };
 
 // How the digital channels are set to input or output mode, by the generated
-// program's LOWINIT (Part 5.2) and by the calibration process's set-up (Part 10.1).
+// program's LOWINIT and by the calibration process's set-up.
 enum class TDigitalSetup {
     TwoBanksOf16,  // "DIGPROG1(1,m1)" and "DIGPROG2(1,m2)"; calibration: Par_10, Par_11 and Par_9
     BanksOf8,      // "P2_DIGPROG(1,m)"; calibration: Par_10 and Par_9
     Fixed,         // "CONF_DIO(1100b)"; calibration: nothing
 };
 
-// What one kind of channel adds to a generated program (Part 5.2): an optional
+// What one kind of channel adds to a generated program: an optional
 // system include line (empty when none) and the channel library file of
 // "Fonctions/Inf/" that provides Call_AnIn, Call_AnOut, Call_DigIn or Call_DigOut.
 struct TChannelFiles {
@@ -25,30 +25,30 @@ struct TChannelFiles {
     std::string Library;
 };
 
-// Everything the description makes depend on the target system. One row per
+// Everything that depends on the target system. One row per
 // system type; nothing outside this table compares system names.
 struct TSystemTraits {
     std::string Name;          // as stored in the settings ("SystemType") and listed by the dialog
     TSystemFamily Family;
-    char ProcessorChar;        // of the process file extension ".T" + char + NumProcess (Part 1.1)
-    std::string CompilerSwitches;  // ADbasic version other than 4, before the process number (Part 5.5)
-    std::string SystemInclude;     // the program's first include line (Part 5.1), empty when none
-    std::string CycleNs;           // processor clock cycle in ns, as the GLOBALDELAY line writes it (Part 5.1)
-    bool SingleEndedSetting;       // the analog inputs' "SE_DIFF" line is written (Part 5.2)
-    TChannelFiles AnalogIn, AnalogOut, DigitalIn, DigitalOut;  // Part 5.2
+    char ProcessorChar;        // of the process file extension ".T" + char + NumProcess
+    std::string CompilerSwitches;  // ADbasic version other than 4, before the process number
+    std::string SystemInclude;     // the program's first include line, empty when none
+    std::string CycleNs;           // processor clock cycle in ns, as the GLOBALDELAY line writes it
+    bool SingleEndedSetting;       // the analog inputs' "SE_DIFF" line is written
+    TChannelFiles AnalogIn, AnalogOut, DigitalIn, DigitalOut;
     TDigitalSetup DigitalSetup;
-    int LastDigitalInput;    // the highest digital input number the system accepts (Part 3.2)
-    int FirstDigitalOutput;  // the lowest digital output number, where a new one starts when above 1 (Part 3.2)
-    std::string SerialInclude;  // include line every serial port adds (Part 5.4), empty when none
-    std::string BootFile;       // operating system file, in the vendor's "ADWin" directory (Part 10.1)
-    std::string CalibrationProcess;  // calibration process file before its processor char and number (Part 10.1)
+    int LastDigitalInput;    // the highest digital input number the system accepts
+    int FirstDigitalOutput;  // the lowest digital output number, where a new one starts when above 1
+    std::string SerialInclude;  // include line every serial port adds, empty when none
+    std::string BootFile;       // operating system file, in the vendor's "ADWin" directory
+    std::string CalibrationProcess;  // calibration process file before its processor char and number
 
     // Whether ADbasic version 4, which compiles with kVersion4CompilerSwitches
     // whatever the system, compiles for this one.
     bool CompiledByVersion4() const;
 };
 
-// The switches of ADbasic version 4, for every system (Part 5.5).
+// The switches of ADbasic version 4, for every system.
 extern const char* const kVersion4CompilerSwitches;
 
 // The five systems, in the order the configuration dialog lists them.

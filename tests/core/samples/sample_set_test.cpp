@@ -77,7 +77,7 @@ TEST(SampleSet, RefusesWithFrenchMessages) {
 }
 
 TEST(SampleSet, TimeBase) {
-    // Part 11.1: 1000 samples of a channel of step 10 under FEG 10000 Hz last 1 s,
+    // 1000 samples of a channel of step 10 under FEG 10000 Hz last 1 s,
     // the last one at 0.999 s.
     TSampleSet set;
     set.AddChannel("X", 10.0 / 10000);

@@ -10,11 +10,11 @@
 namespace pexaro {
 namespace {
 
-// One row per system, with the values the description gives for it: processor
-// character (Part 1.1), compiler switches (Part 5.5), system include and global
-// delay (Part 5.1), channel library files, SE_DIFF line and digital set-up (Part 5.2),
-// digital numbering (Part 3.2), serial include (Part 5.4), boot file and calibration
-// process (Part 10.1).
+// One row per system, with the values each must have: processor
+// character, compiler switches, system include and global
+// delay, channel library files, SE_DIFF line and digital set-up,
+// digital numbering, serial include, boot file and calibration
+// process.
 struct TExpected {
     const char* name;
     TSystemFamily family;
@@ -63,7 +63,7 @@ void ExpectFiles(const TChannelFiles& actual, const TChannelFiles& expected, con
     EXPECT_EQ(actual.Library, expected.Library) << kind;
 }
 
-TEST(SystemTraitsTest, EverySystemHoldsTheDescribedValues) {
+TEST(SystemTraitsTest, EverySystemHoldsItsValues) {
     ASSERT_EQ(AllSystems().size(), Expected().size());
     for (size_t i = 0; i < Expected().size(); ++i) {
         const TExpected& e = Expected()[i];
@@ -107,7 +107,7 @@ TEST(SystemTraitsTest, TheDefaultIsTheAdwinPro) {
 }
 
 TEST(SystemTraitsTest, TheCalibrationProcessTakesTheProcessorCharacterAndTheProcessNumber) {
-    // Part 10.1's example: the application directory + "calibration.t" + "9" + "1".
+    // The application directory + "calibration.t" + "9" + "1".
     EXPECT_EQ(CalibrationProcessPath(SystemTraits("ADWINPRO"), "/opt/pexaro/", 1), "/opt/pexaro/calibration.t91");
     EXPECT_EQ(CalibrationProcessPath(SystemTraits("ADWINPRO II Old Cards"), "/app/", 3),
               "/app/calibrationPro2OldCards.tB3");
