@@ -8,6 +8,7 @@
 #include "core/codegen/adbasic_generator.h"
 #include "core/codegen/compilation.h"
 #include "core/codegen/expansion.h"
+#include "core/description/overview.h"
 #include "core/model/document_check.h"
 #include "core/model/xml_document.h"
 #include "core/settings/settings.h"
@@ -130,6 +131,18 @@ int Expand(const std::string& configDir, const std::string& path, const TOverrid
     document.Save();
     std::cout << count << " fonction" << (count > 1 ? "s" : "") << " développée" << (count > 1 ? "s" : "")
               << " ; document enregistré : " << document.FileName() << "\n";
+    return 0;
+}
+
+int Overview(const std::string& configDir, const std::string& path, const std::string& trialType) {
+    TSettings settings = LoadSettings(configDir);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    TXMLROOTType root = document.Root();
+    const int index = ChosenTrialTypes(root, {trialType}).front();
+    std::cout << "Écrit : "
+              << WriteOverview(root, index, TGenerationSettings::From(settings).ExperimentDir, settings.RepRacine)
+              << "\n";
     return 0;
 }
 

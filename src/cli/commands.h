@@ -23,5 +23,7 @@ int Compile(const std::string& configDir, const std::string& document, const std
             const TOverrides& overrides);
 // Expands every function instance again and saves the document.
 int Expand(const std::string& configDir, const std::string& document, const TOverrides& overrides);
+// Writes the HTML outline of a trial type beside the document and says where.
+int Overview(const std::string& configDir, const std::string& document, const std::string& trialType);
 
 }  // namespace pexaro::cli

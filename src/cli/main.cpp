@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     CLI::App* expand = app.add_subcommand("expand", "Développe à nouveau le code de toutes les fonctions et enregistre");
     expand->add_option("DOC", document, "Protocole (.dcm)")->required();
     addOverrides(expand);
+    std::string overviewType;
+    CLI::App* overview = app.add_subcommand("overview", "Écrit la vue globale (HTML) d'une séquence type");
+    overview->add_option("DOC", document, "Protocole (.dcm)")->required();
+    overview->add_option("--st", overviewType, "Séquence type")->required();
 
     try {
         app.parse(argc, argv);
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
         if (*generate) return Generate(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*compile) return Compile(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*expand) return Expand(configDir, document, overrides);
+        if (*overview) return Overview(configDir, document, overviewType);
     } catch (const pexaro::EPexaro& e) {
         std::cerr << "Erreur : " << e.what() << "\n";
         return 1;

@@ -27,6 +27,21 @@ TEST_F(CliTest, InfoDescribesTheDemo) {
     EXPECT_TRUE(pexaro::FileExists(config_.string() + "/Pexaro2.ini"));
 }
 
+// The overview is written beside the document, and an unknown trial type is said.
+TEST_F(CliTest, OverviewIsWrittenBesideTheDocument) {
+    const std::string dir = config_.string() + "-manip/";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(kExperience, dir + "exp.dcm");
+    TRun run = Run("overview '" + dir + "exp.dcm' --st Repos");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "Écrit : " + dir + "Repos.html\n");
+    EXPECT_NE(pexaro::ReadFileBytes(dir + "Repos.html").find("<h1> Exp"), std::string::npos);
+    run = Run("overview '" + dir + "exp.dcm' --st Absente");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("La séquence type \"Absente\" n'existe pas"), std::string::npos) << run.output;
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(CliTest, CheckExitStatusTellsWhetherTheDocumentIsSound) {
     struct TCase {
         std::string document;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/base/error.h"
@@ -23,6 +25,8 @@
 #include "core/description/actions.h"
 #include "core/description/blocks.h"
 #include "core/description/instances.h"
+#include "core/description/overview.h"
+#include "core/codegen/adbasic_generator.h"
 #include "core/functions/exchange.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
@@ -106,9 +110,7 @@ TDescriptFrame::TDescriptFrame(TWorkspace& workspace, TDocumentEvents& events, Q
     connect(copyST, &QAction::triggered, this, &TDescriptFrame::CopyTrialType);
     connect(pasteST, &QAction::triggered, this, &TDescriptFrame::PasteTrialType);
     connect(suppST, &QAction::triggered, this, &TDescriptFrame::DeleteTrialType);
-    connect(vueST, &QAction::triggered, this, [this] {
-        Dialogs().Inform(this, QStringLiteral("La vue globale des séquences types n'est pas encore disponible."));
-    });
+    connect(vueST, &QAction::triggered, this, &TDescriptFrame::ShowOverview);
     connect(defBloc, &QAction::triggered, this, &TDescriptFrame::DefineBlock);
     connect(before, &QAction::triggered, this, &TDescriptFrame::InsertBlockBefore);
     connect(after, &QAction::triggered, this, &TDescriptFrame::InsertBlockAfter);
@@ -476,6 +478,24 @@ void TDescriptFrame::DeleteTrialType() {
     ShowNoTrialType();
     ShowMessages(messages);
     emit Events().TrialTypesChanged();
+}
+
+void TDescriptFrame::ShowOverview() {
+    CommitPendingTitle();
+    const std::optional<TXMLSTType> st = LiveTrialType();
+    if (!st) return;
+    std::string path;
+    if (!Guarded(this, [&] {
+            const TSettings& s = Workspace().Settings();
+            path = WriteOverview(Workspace().Root(), trialType_, TGenerationSettings::From(s).ExperimentDir, s.RepRacine);
+        }))
+        return;
+    // Without a viewer for web pages the user would see nothing happen: the page
+    // is there all the same, and they are told where.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QPath(path))))
+        Dialogs().Inform(this, QStringLiteral("Aucun programme n'a pu afficher la vue globale ; elle est enregistrée "
+                                              "dans le fichier \"%1\".")
+                                   .arg(QPath(path)));
 }
 
 void TDescriptFrame::CopyTrialType() {

@@ -48,6 +48,8 @@ public:
     void CancelNaming();
     void SelectTrialType(int index);
     void DeleteTrialType();
+    // "Vue globale de cette Séquence Type...": writes its page and opens it.
+    void ShowOverview();
     void CopyTrialType();
     void PasteTrialType();
     void SelectBlock(QTreeWidgetItem* item);
