@@ -16,6 +16,7 @@ libgtest-dev libgmock-dev
 libbenchmark-dev libfftw3-dev
 clang libclang-rt-14-dev llvm
 xvfb xauth x11-apps imagemagick fonts-dejavu-core
+dpkg-dev file appstream desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin man-db librsvg2-bin
 "
 
 missing=""

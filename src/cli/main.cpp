@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "cli/command_line_texts.h"
 #include "cli/commands.h"
 #include "core/base/error.h"
 
@@ -19,11 +20,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> trialTypes;
     bool all = false;
     TOverrides overrides;
-    auto addOverrides = [&overrides](CLI::App* command) {
+    // The range is said in the French description; the library's own would be English.
+    const CLI::Validator processRange = CLI::Range(1, 9).description("");
+    auto addOverrides = [&overrides, &processRange](CLI::App* command) {
         command->add_option("--system", overrides.System, "Système ADwin (remplace celui de la configuration)");
-        command->add_option("--process", overrides.Process, "Numéro de process (1 à 9)")->check(CLI::Range(1, 9));
+        command->add_option("--process", overrides.Process, "Numéro de process (1 à 9)")->check(processRange);
         command->add_option("--nbprocess", overrides.NbProcess, "Nombre total de process (1 à 9)")
-            ->check(CLI::Range(1, 9));
+            ->check(processRange);
         command->add_option("--adbasic-version", overrides.AdbasicVersion, "Version d'ADbasic (4 ou 5)");
     };
 
@@ -49,12 +52,15 @@ int main(int argc, char** argv) {
     overview->add_option("DOC", document, "Protocole (.dcm)")->required();
     overview->add_option("--st", overviewType, "Séquence type")->required();
 
+    UseFrenchHelp(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "Ligne de commande incorrecte : " << e.what() << "\nVoir \"pexaro-cli --help\".\n";
+        std::cerr << "Ligne de commande incorrecte : " << FrenchParseError(e.what())
+                  << "\nVoir \"pexaro-cli --help\".\n";
         return 2;
     }
 

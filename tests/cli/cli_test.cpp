@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/cli_run.h"
 #include "core/base/files.h"
@@ -83,9 +84,47 @@ TEST_F(CliTest, UnknownSystemOnTheCommandLineIsRefusedWithTheKnownOnes) {
 }
 
 TEST_F(CliTest, BadCommandLineIsAnsweredInFrench) {
-    TRun run = Run("exporter");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("Ligne de commande incorrecte"), std::string::npos) << run.output;
+    struct TCase {
+        std::string arguments;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {"", "une commande est attendue (info, check, generate...)"},
+        {"exporter", "une commande est attendue (info, check, generate...)"},
+        {"info", "DOC est obligatoire"},
+        {"info a.dcm b.dcm", "argument(s) inattendu(s) : b.dcm"},
+        {"generate a.dcm --process 12", "--process : la valeur 12 n'est pas comprise entre 1 et 9"},
+        {"generate a.dcm --adbasic-version cinq", "--adbasic-version : la valeur cinq n'est pas un nombre valable"},
+        {"generate a.dcm --st", "--st : valeur manquante"},
+    };
+    for (const TCase& c : cases) {
+        TRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.output, "Ligne de commande incorrecte : " + std::string(c.message) +
+                                  "\nVoir \"pexaro-cli --help\".\n");
+    }
+}
+
+TEST_F(CliTest, HelpIsFrench) {
+    struct TCase {
+        std::string arguments;
+        std::vector<std::string> expected;
+    };
+    const TCase cases[] = {
+        {"--help", {"Utilisation : ", "[OPTIONS] COMMANDE", "Options :", "Commandes :", "  overview  ",
+                    "--config TEXTE (variable:PEXARO_CONFIG_DIR)"}},
+        {"generate --help", {"Utilisation : ", "generate [OPTIONS] DOC", "Arguments :", "DOC TEXTE obligatoire",
+                             "--process ENTIER ", "Numéro de process (1 à 9)"}},
+    };
+    for (const TCase& c : cases) {
+        TRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        for (const std::string& french : c.expected)
+            EXPECT_NE(run.output.find(french), std::string::npos) << french << "\n" << run.output;
+        for (const char* english :
+             {"Usage", "Subcommands", "Positionals", "REQUIRED", " TEXT ", " INT ", "Env:", "range"})
+            EXPECT_EQ(run.output.find(english), std::string::npos) << english << "\n" << run.output;
+    }
 }
 
 }  // namespace

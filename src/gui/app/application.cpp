@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "core/base/convert.h"
+#include "gui/app/command_line.h"
 #include "gui/common/user_dialogs.h"
 
 namespace pexaro::gui {
@@ -20,6 +21,7 @@ TPexaApplication::TPexaApplication(int& argc, char** argv) : QApplication(argc, 
     auto* translator = new QTranslator(this);
     if (translator->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+    installTranslator(new TCommandLineTexts(this));
     // Outside a desktop session no icon theme is chosen: take one that the set-up
     // installs, and the toolkit's own icons where even that is missing.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
@@ -38,6 +40,10 @@ TPexaApplication::TPexaApplication(int& argc, char** argv) : QApplication(argc, 
             }
         }
     }
+    // The name of the installed desktop entry and icon: the desktop shows the
+    // window under the entry's name and icon.
+    setDesktopFileName(QStringLiteral("org.pexaro.Pexaro"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.pexaro.Pexaro")));
 }
 
 bool TPexaApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,9 +1,12 @@
 // pexaro: the workstation.
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 #include "core/settings/settings.h"
 #include "gui/app/application.h"
+#include "gui/app/command_line.h"
 #include "gui/app/pexa_form.h"
 #include "gui/app/screen_capture.h"
 #include "gui/common/user_dialogs.h"
@@ -13,32 +16,30 @@ using namespace pexaro;
 using namespace pexaro::gui;
 
 int main(int argc, char** argv) {
-    TPexaApplication app(argc, argv);
+    // The help is printed without opening the window system, so that it works in a
+    // terminal without a display, whatever else the command line holds.
+    if (AsksForHelp(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        TCommandLineTexts texts;
+        core.installTranslator(&texts);
+        TCommandLine line;
+        std::fputs(qPrintable(line.Parser.helpText()), stdout);
+        return 0;
+    }
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Pexaro : conception, génération, simulation, exécution et "
-                                                    "inspection d'expériences sur systèmes ADwin."));
-    parser.addHelpOption();
-    QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Répertoire du fichier Pexaro2.ini."),
-                              QStringLiteral("répertoire"));
-    QCommandLineOption capture(QStringLiteral("capture"),
-                               QStringLiteral("Écrit une image de chaque page dans le répertoire, puis quitte."),
-                               QStringLiteral("répertoire"));
-    parser.addOption(config);
-    parser.addOption(capture);
-    parser.addPositionalArgument(QStringLiteral("protocole"), QStringLiteral("Protocole à ouvrir (.dcm), "
-                                                                             "suivi de TEST et d'un numéro, ou de EXEC."));
-    parser.process(app);
+    TPexaApplication app(argc, argv);
+    TCommandLine line;
+    line.Parser.process(app);
 
     TSettingsRead read =
-        ReadSettings(SettingsFilePath(SPath(parser.value(config))), MachineDefaults());
+        ReadSettings(SettingsFilePath(SPath(line.Parser.value(line.Config))), MachineDefaults());
     TPexaForm form(read.Settings);
     form.ShowWithPlacement();
     for (const auto& warning : read.Warnings) Dialogs().Inform(&form, Q(warning));
-    form.ApplyCommandLine(parser.positionalArguments());
+    form.ApplyCommandLine(line.Parser.positionalArguments());
 
-    if (parser.isSet(capture)) {
-        const QString directory = parser.value(capture);
+    if (line.Parser.isSet(line.Capture)) {
+        const QString directory = line.Parser.value(line.Capture);
         QTimer::singleShot(300, &form, [&form, directory] {
             CaptureScreens(form, directory);
             form.Workspace().Document().SetModified(false);
