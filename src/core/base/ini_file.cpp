@@ -89,14 +89,17 @@ std::string MendedText(const std::string& bytes, std::vector<std::string>& warni
 
 }  // namespace
 
-TIniFile::TIniFile(const std::string& path) : impl_(std::make_unique<TImpl>()), path_(path) {
+TIniFile::TIniFile(const std::string& path) : TIniFile(path, TCodePage::Utf8) {}
+
+TIniFile::TIniFile(const std::string& path, TCodePage page)
+    : impl_(std::make_unique<TImpl>()), path_(path), page_(page) {
     // ReadString strips one pair of enclosing quotes itself; letting SimpleIni strip
     // them too would remove a second pair and rewrite quoted values of untouched keys.
     impl_->ini.SetQuotes(false);
     impl_->ini.SetSpaces(false);
     if (FileExists(path)) {
         existed_ = true;
-        const std::string bytes = MendedText(ReadFileBytes(path), warnings_);
+        const std::string bytes = MendedText(ToUtf8(ReadFileBytes(path), page), warnings_);
         if (impl_->ini.LoadData(bytes) < 0)
             throw EPexaro("Le fichier de configuration \"" + path + "\" ne peut pas être lu.");
         impl_->trailingComment = TrailingComment(bytes);
@@ -173,7 +176,7 @@ void TIniFile::UpdateFile() {
         throw EPexaro("Impossible d'écrire le fichier de configuration \"" + path_ + "\".");
     if (!impl_->trailingComment.empty()) out += "\n" + impl_->trailingComment;
     ForceDirectories(ExtractFileDir(path_).empty() ? "." : ExtractFileDir(path_));
-    WriteFileAtomic(path_, out);
+    WriteFileAtomic(path_, FromUtf8(out, page_));
     existed_ = true;
     dirty_ = false;
 }
