@@ -239,5 +239,19 @@ TEST_F(IniFileTest, UpdateFileThatCannotWriteThrowsInFrench) {
     }
 }
 
+// Files written on Windows workstations are in Windows-1252: read into UTF-8,
+// written back in their own code page.
+TEST_F(IniFileTest, AnEightBitFileKeepsItsCodePage) {
+    const std::string path = Write("[S\xE9" "ance]\r\nNOM=Pr\xE9" "c\xE9" "dente\r\n");
+    TIniFile ini(path, TCodePage::Windows1252);
+    EXPECT_EQ(ini.ReadString("Séance", "NOM"), "Précédente");
+    ini.WriteString("Séance", "Suivante", "Deuxième €");
+    ini.UpdateFile();
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_NE(bytes.find("NOM=Pr\xE9" "c\xE9" "dente"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Suivante=Deuxi\xE8" "me \x80"), std::string::npos) << bytes;
+    EXPECT_EQ(TIniFile(path, TCodePage::Windows1252).ReadString("séance", "suivante"), "Deuxième €");
+}
+
 }  // namespace
 }  // namespace pexaro
