@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 #include "core/base/error.h"
 #include "core/base/files.h"
@@ -71,14 +72,14 @@ int SubjectIndex(TXMLROOTType root, const std::string& name) {
 }
 
 std::vector<int> SubjectIndexes(TXMLROOTType root, const std::vector<std::string>& names) {
-    const std::vector<std::string> all = SubjectNames(root);
+    std::unordered_map<std::string, int> positions;  // the first subject of each name
+    int i = 0;
+    for (TXMLSUJETType subject : root.SUJET()) positions.emplace(subject.NOM(), i++);
     std::vector<int> indexes;
     for (const std::string& name : names) {
-        int found = -1;
-        for (size_t i = 0; i < all.size() && found < 0; ++i)
-            if (all[i] == name) found = static_cast<int>(i);
-        if (found < 0) throw EPexaro("Le sujet \"" + name + "\" n'existe pas dans le document.");
-        indexes.push_back(found);
+        const auto found = positions.find(name);
+        if (found == positions.end()) throw EPexaro("Le sujet \"" + name + "\" n'existe pas dans le document.");
+        indexes.push_back(found->second);
     }
     return indexes;
 }

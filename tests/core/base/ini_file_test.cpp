@@ -253,5 +253,17 @@ TEST_F(IniFileTest, AnEightBitFileKeepsItsCodePage) {
     EXPECT_EQ(TIniFile(path, TCodePage::Windows1252).ReadString("séance", "suivante"), "Deuxième €");
 }
 
+// Spreadsheets save UTF-8 text with a byte order mark: the first section is
+// still a section, and the mark is written back.
+TEST_F(IniFileTest, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    const std::string path = Write("\xEF\xBB\xBF[SESSION1]\nNOM=Premi\xC3\xA8re\n");
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.Warnings().empty());
+    EXPECT_EQ(ini.ReadString("SESSION1", "NOM"), "Première");
+    ini.WriteString("SESSION1", "Essai1", "A");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(path).substr(0, 14), "\xEF\xBB\xBF[SESSION1]\n");
+}
+
 }  // namespace
 }  // namespace pexaro
