@@ -178,6 +178,10 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
     if (impl_->ini.Delete(section.c_str(), key.c_str())) dirty_ = true;
 }
 
+void TIniFile::EraseSection(const std::string& section) {
+    if (impl_->ini.Delete(section.c_str(), nullptr)) dirty_ = true;
+}
+
 void TIniFile::UpdateFile() {
     if (!dirty_) return;
     std::string out;

@@ -42,6 +42,8 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
     void DeleteKey(const std::string& section, const std::string& key);
+    // Removes the section with all its keys.
+    void EraseSection(const std::string& section);
 
     // Writes the file (atomically) when something changed; throws EPexaro on failure.
     void UpdateFile();

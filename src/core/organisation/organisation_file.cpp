@@ -128,10 +128,17 @@ void ExportOrganisation(TXMLROOTType root, const std::string& path) {
             entries.push_back({section, "Essai" + IntToStr(j), IniValue(type + ";" + mode + ";" + state)});
         }
     }
+    if (n == 0) throw EPexaro("Le plan n'a aucune session : rien n'est exporté vers \"" + path + "\".");
     if (!problems.Empty()) throw EPexaro(problems.Text("Le plan n'est pas exporté vers \"" + path + "\" :"));
 
     TIniFile ini(path, page);
     CheckIniTarget(ini, path);
+    // The plan is written whole: sessions or trials of an earlier, longer export
+    // must not come back with the next import. Other sections and comments stay.
+    for (const std::string& section : ini.ReadSections()) {
+        int number = 0;
+        if (NumberedName(section, "SESSION", number)) ini.EraseSection(section);
+    }
     for (const TEntry& e : entries) ini.WriteString(e.Section, e.Key, e.Value);
     ini.UpdateFile();
 }

@@ -19,12 +19,13 @@ namespace pexaro {
 // The document's path with the extension ".ini".
 std::string DefaultOrganisationFile(const std::string& documentPath);
 
-// Writes the plan key by key: the file's other sections and keys stay as they
-// were, so a plan of two sessions exported over a file of three leaves the third.
-// The file keeps its encoding when it exists in Windows-1252, else it is UTF-8.
-// Refused before anything is written when a text cannot be held by the file (a
-// trial type or start mode with ";", a line break, a character the file's
-// encoding lacks).
+// Writes the plan into the file: its [SESSIONn] sections are replaced whole (an
+// earlier, longer plan leaves nothing behind), its other sections and comments
+// stay. The file keeps its encoding when it exists in Windows-1252, else it is
+// UTF-8. Refused before anything is written when the plan has no session, when a
+// text cannot be held by the file (a trial type or start mode with ";", a line
+// break, a character the file's encoding lacks), or when an existing file is not
+// an INI file.
 void ExportOrganisation(TXMLROOTType root, const std::string& path);
 
 struct TImportResult {

@@ -220,6 +220,17 @@ TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatKey) {
     EXPECT_EQ(ini.ReadString("PEXA2", "Fichier2"), "/b.dcm");
 }
 
+TEST_F(IniFileTest, EraseSectionRemovesTheSectionWithItsKeys) {
+    const std::string path = Write("[A]\nx=1\n[B]\ny=2\n");
+    {
+        TIniFile ini(path);
+        ini.EraseSection("a");
+        ini.EraseSection("Absente");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(path), "[B]\ny=2\n");
+}
+
 TEST_F(IniFileTest, UpdateFileCreatesMissingDirectories) {
     TIniFile ini(Path("config/pexaro/Pexaro2.ini"));
     ini.WriteString("S", "K", "v");

@@ -75,33 +75,43 @@ TEST_F(OrganisationFileTest, TheDemoPlanRoundTrips) {
 // the file is then no longer one an import accepts.
 TEST_F(OrganisationFileTest, ExportKeepsTheFileOtherSections) {
     LoadPlan();
-    Write("plan.ini", "[Notes]\nauteur=moi\n; un commentaire\n[SESSION1]\nNOM=Ancienne\n");
+    Write("plan.ini", "[Notes]\n; un commentaire\nauteur=moi\n[SESSION1]\nNOM=Ancienne\n");
     ExportOrganisation(Root(), Path("plan.ini"));
     const std::string bytes = ReadFileBytes(Path("plan.ini"));
-    for (const char* kept : {"[Notes]\nauteur=moi\n", "; un commentaire\n[SESSION1]\nNOM=Familiarisation\n"})
+    for (const char* kept : {"[Notes]\n", "; un commentaire\nauteur=moi\n", "[SESSION1]\nNOM=Familiarisation\n"})
         EXPECT_NE(bytes.find(kept), std::string::npos) << kept << "\n" << bytes;
+    EXPECT_EQ(bytes.find("Ancienne"), std::string::npos) << bytes;
     EXPECT_NE(Refusal(Path("plan.ini")).find("[Notes]"), std::string::npos);
 }
 
-TEST_F(OrganisationFileTest, ExportingTwoSessionsOverThreeKeepsTheThird) {
+// An export over an earlier, longer one must give back the plan as it is now:
+// left-over sessions or trials would come back into the plan with the next import.
+TEST_F(OrganisationFileTest, ExportingOverALongerPlanLeavesNothingOfIt) {
     LoadPlan();
     ExportOrganisation(Root(), Path("plan.ini"));
     DeleteSession(Root().SESSION(), 2);
     ModifySession(PlanSession(0), "Renommée", 1);
     ExportOrganisation(Root(), Path("plan.ini"));
+    const std::string plan = Plan();
     const TImportResult result = ImportOrganisation(Root(), Path("plan.ini"));
-    EXPECT_EQ(result.Sessions, 3);
-    // Keys are replaced one by one: the old Essai2 of the first session stays too.
-    EXPECT_EQ(Plan(), "Renommée:A/M/-,B/A/E;Séance 2:?/M/-;Vide:;");
+    EXPECT_EQ(result.Sessions, 2);
+    EXPECT_EQ(Plan(), plan);
+    EXPECT_EQ(plan, "Renommée:A/M/-;Séance 2:?/M/-;");
+}
+
+TEST_F(OrganisationFileTest, AnEmptyPlanIsNotExported) {
+    Load(St("A"));
+    EXPECT_THROW(ExportOrganisation(Root(), Path("plan.ini")), EPexaro);
+    EXPECT_FALSE(FileExists(Path("plan.ini")));
 }
 
 TEST_F(OrganisationFileTest, AWindowsFileKeepsItsEncoding) {
     LoadPlan();
-    Write("plan.ini", "; Fichier de Windows\r\n[SESSION9]\r\nNOM=Pr\xE9" "c\xE9" "dente\r\n");
+    Write("plan.ini", "[Notes]\r\nauteur=Cl\xE9ment\r\n");
     ExportOrganisation(Root(), Path("plan.ini"));
     const std::string bytes = ReadFileBytes(Path("plan.ini"));
     EXPECT_NE(bytes.find("NOM=S\xE9" "ance 2"), std::string::npos);
-    EXPECT_NE(bytes.find("NOM=Pr\xE9" "c\xE9" "dente"), std::string::npos);
+    EXPECT_NE(bytes.find("auteur=Cl\xE9ment"), std::string::npos);
 
     // Read back as Windows-1252.
     Write("win.ini", "[SESSION1]\r\nNOM=S\xE9" "ance\r\nEssai1=A;Manuel;NON EFFECTUE\r\n");
