@@ -5,12 +5,12 @@
 # did it is copied to tests/data/fuzz/<target>/regressions/, where the tests of
 # every build (tests/fuzz/) replay it.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   targets: document ini exchange expansion generation adbasic process_image
+#   targets: document ini exchange expansion generation adbasic process_image organisation
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-"document ini exchange expansion generation adbasic process_image"}
+TARGETS=${*:-"document ini exchange expansion generation adbasic process_image organisation"}
 BUILD_DIR=build-fuzz
 DATA=tests/data/fuzz
 

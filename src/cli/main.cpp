@@ -1,10 +1,13 @@
 // pexaro-cli: the workstation's operations without a window.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "cli/command_line_texts.h"
 #include "cli/commands.h"
+#include "cli/organisation_commands.h"
 #include "core/base/error.h"
 
 int main(int argc, char** argv) {
@@ -52,6 +55,71 @@ int main(int argc, char** argv) {
     overview->add_option("DOC", document, "Protocole (.dcm)")->required();
     overview->add_option("--st", overviewType, "Séquence type")->required();
 
+    // Organisation of subjects, sessions and trials.
+    CLI::App* organisation =
+        app.add_subcommand("organisation", "Montre le plan de sessions et l'avancement de chaque sujet");
+    organisation->add_option("DOC", document, "Protocole (.dcm)")->required();
+
+    TDistributeOptions distribution;
+    std::optional<std::uint32_t> seed;
+    CLI::App* distribute = app.add_subcommand(
+        "distribute", "Répartit des séquences types sur les essais d'une session du plan et enregistre");
+    distribute->add_option("DOC", document, "Protocole (.dcm)")->required();
+    distribute->add_option("--session", distribution.Session, "Numéro de la session dans le plan (à partir de 1)")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    distribute->add_option("--types", distribution.TrialTypes, "Séquences types à répartir, dans l'ordre (A,B,…)")
+        ->required()
+        ->delimiter(',');
+    CLI::Option* trials =
+        distribute->add_option("--trials", distribution.Trials, "Liste des essais, par exemple \"1;3;5;7;10-20\"");
+    CLI::Option* packet = distribute->add_option("--packet", distribution.Packet, "Taille des paquets d'essais");
+    trials->excludes(packet);
+    distribute->add_option("--mode", distribution.Mode,
+                           "list : dans l'ordre des séquences types ; random : aléatoire ; norepeat : aléatoire, "
+                           "jamais deux essais consécutifs identiques (liste d'essais seulement)")
+        ->required()
+        ->check(CLI::IsMember({"list", "random", "norepeat"}));
+    distribute->add_option("--seed", seed, "Graine du tirage aléatoire (sinon l'horloge)");
+
+    std::string file;
+    CLI::App* orgExport = app.add_subcommand("org-export", "Exporte le plan de sessions dans un fichier d'organisation");
+    orgExport->add_option("DOC", document, "Protocole (.dcm)")->required();
+    orgExport->add_option("FILE", file, "Fichier d'organisation (.ini)")->required();
+    CLI::App* orgImport =
+        app.add_subcommand("org-import", "Remplace le plan de sessions par celui d'un fichier d'organisation");
+    orgImport->add_option("DOC", document, "Protocole (.dcm)")->required();
+    orgImport->add_option("FILE", file, "Fichier d'organisation (.ini)")->required();
+
+    std::vector<std::string> subjects;
+    CLI::App* applyPlan = app.add_subcommand("apply-plan", "Copie le plan de sessions dans les sessions de sujets");
+    applyPlan->add_option("DOC", document, "Protocole (.dcm)")->required();
+    applyPlan->add_option("--subjects", subjects, "Sujets (NOM,NOM,…)")->required()->delimiter(',');
+
+    std::string sessionName;
+    int trialCount = 0;
+    CLI::App* addSession = app.add_subcommand("add-session", "Ajoute une session au plan");
+    addSession->add_option("DOC", document, "Protocole (.dcm)")->required();
+    addSession->add_option("NAME", sessionName, "Nom de la session")->required();
+    addSession->add_option("--trials", trialCount, "Nombre d'essais")->required();
+
+    int sessionNumber = 0;
+    std::optional<std::string> newName;
+    std::optional<int> newCount;
+    CLI::App* setSession = app.add_subcommand("set-session", "Renomme une session du plan ou change son nombre d'essais");
+    setSession->add_option("DOC", document, "Protocole (.dcm)")->required();
+    setSession->add_option("--session", sessionNumber, "Numéro de la session dans le plan (à partir de 1)")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    setSession->add_option("--name", newName, "Nouveau nom");
+    setSession->add_option("--trials", newCount, "Nouveau nombre d'essais");
+
+    std::string subjectName;
+    CLI::App* params = app.add_subcommand("params", "Montre le fichier de paramètres d'un sujet");
+    params->add_option("DOC", document, "Protocole (.dcm)")->required();
+    params->add_option("SUBJECT", subjectName, "Nom du sujet")->required();
+
+    // Once every command is declared: it relabels them all.
     UseFrenchHelp(app);
 
     try {
@@ -72,6 +140,21 @@ int main(int argc, char** argv) {
         if (*compile) return Compile(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*expand) return Expand(configDir, document, overrides);
         if (*overview) return Overview(configDir, document, overviewType);
+        if (*organisation) return Organisation(document);
+        if (*distribute) {
+            if (trials->count() == 0 && packet->count() == 0) {
+                std::cerr << "Ligne de commande incorrecte : --trials ou --packet est nécessaire.\n";
+                return 2;
+            }
+            distribution.Seed = seed;
+            return Distribute(document, distribution);
+        }
+        if (*orgExport) return ExportPlan(document, file);
+        if (*orgImport) return ImportPlan(document, file);
+        if (*applyPlan) return ApplyPlan(document, subjects);
+        if (*addSession) return AddSession(document, sessionName, trialCount);
+        if (*setSession) return SetSession(document, sessionNumber, newName, newCount);
+        if (*params) return Parameters(document, subjectName);
     } catch (const pexaro::EPexaro& e) {
         std::cerr << "Erreur : " << e.what() << "\n";
         return 1;

@@ -124,5 +124,35 @@ TEST_F(FaultTest, AProgramThatCannotBeWrittenIsNeverLeftHalfWritten) {
     }
 }
 
+// The organisation commands save the document the same way: a distribution, an
+// imported plan or a plan given to subjects that cannot be saved leaves the
+// document as it was; an export that cannot be written leaves the old file.
+TEST_F(FaultTest, OrganisationChangesThatCannotBeSavedLeaveTheDocumentAsItWas) {
+    WriteFileAtomic(dir_ + "plan.ini", "[SESSION1]\nNOM=Importée\nEssai1=Repos;Manuel;NON EFFECTUE\n");
+    const std::string commands[] = {
+        "distribute '" + document_ + "' --session 1 --types Perturbation --trials 1 --mode list",
+        "org-import '" + document_ + "' '" + dir_ + "plan.ini'",
+        "apply-plan '" + document_ + "' --subjects S02",
+    };
+    const std::string before = ReadFileBytes(document_);
+    for (const std::string& command : commands) {
+        for (const TFault& f : kFaults) {
+            const TRun run = RunWithFault(command, f, "demo.dcm");
+            EXPECT_EQ(ReadFileBytes(document_), before) << command << " / " << Describe(f);
+            for (const std::string& t : Temporaries(dir_, "demo.dcm")) fs::remove(t);
+            if (std::string(f.Fault) != "kill") {
+                EXPECT_EQ(run.status, 1) << Describe(f) << "\n" << run.output;
+                EXPECT_NE(run.output.find(f.Message), std::string::npos) << Describe(f) << "\n" << run.output;
+            }
+        }
+    }
+    const std::string plan = ReadFileBytes(dir_ + "plan.ini");
+    for (const TFault& f : kFaults) {
+        RunWithFault("org-export '" + document_ + "' '" + dir_ + "plan.ini'", f, "plan.ini");
+        EXPECT_EQ(ReadFileBytes(dir_ + "plan.ini"), plan) << Describe(f);
+        for (const std::string& t : Temporaries(dir_, "plan.ini")) fs::remove(t);
+    }
+}
+
 }  // namespace
 }  // namespace pexaro

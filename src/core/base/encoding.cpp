@@ -140,6 +140,56 @@ void AppendFromUtf8(std::string& out, std::string_view utf8, TCodePage to, TUnma
     }
 }
 
+bool IsValidUtf8(std::string_view text) {
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const size_t run = AsciiRunEnd(text, i);
+        if (run >= n) return true;
+        i = run;
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        int extra;
+        char32_t cp;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            extra = 1;
+            cp = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            extra = 2;
+            cp = b0 & 0x0F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            extra = 3;
+            cp = b0 & 0x07;
+        } else {
+            return false;  // a continuation byte, an overlong lead (C0, C1) or beyond F4
+        }
+        if (n - i <= static_cast<size_t>(extra)) return false;  // cut short at the end
+        for (int k = 1; k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+bool CanEncode(std::string_view utf8, TCodePage page) {
+    if (page == TCodePage::Utf8) return true;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t run = AsciiRunEnd(utf8, i);
+        if (run > i) {
+            i = run;
+            continue;
+        }
+        if (ToByte(NextCodePoint(utf8, i), page) < 0) return false;
+    }
+    return true;
+}
+
 bool CodePageFromName(const std::string& name, TCodePage& page) {
     std::string n = UpperCaseAscii(Trim(name));
     if (n == "UTF-8" || n == "UTF8" || n == "US-ASCII" || n == "ASCII") {

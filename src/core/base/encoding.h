@@ -25,6 +25,12 @@ void AppendFromUtf8(std::string& out, std::string_view utf8, TCodePage to,
 inline std::string Cp1252ToUtf8(const std::string& s) { return ToUtf8(s, TCodePage::Windows1252); }
 inline std::string Utf8ToCp1252(const std::string& s) { return FromUtf8(s, TCodePage::Windows1252); }
 
+// Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing
+// beyond U+10FFFF): how a reader tells UTF-8 text from an 8-bit code page.
+bool IsValidUtf8(std::string_view text);
+// Whether every character of a UTF-8 text has a byte in the code page.
+bool CanEncode(std::string_view utf8, TCodePage page);
+
 // Recognises the names an XML declaration may give these code pages (case-insensitive);
 // returns false for any other name.
 bool CodePageFromName(const std::string& name, TCodePage& page);

@@ -20,9 +20,12 @@ struct TIniFile::TImpl {
     // SimpleIni attaches each comment to the entry that follows it, so comment lines
     // after the last entry would vanish at the next write; they are put back by hand.
     std::string trailingComment;
+    bool byteOrderMark = false;  // kept on writing
 };
 
 namespace {
+
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
 
 bool IsCommentLine(const std::string& trimmed) {
     return !trimmed.empty() && (trimmed[0] == ';' || trimmed[0] == '#');
@@ -89,14 +92,23 @@ std::string MendedText(const std::string& bytes, std::vector<std::string>& warni
 
 }  // namespace
 
-TIniFile::TIniFile(const std::string& path) : impl_(std::make_unique<TImpl>()), path_(path) {
+TIniFile::TIniFile(const std::string& path) : TIniFile(path, TCodePage::Utf8) {}
+
+TIniFile::TIniFile(const std::string& path, TCodePage page)
+    : impl_(std::make_unique<TImpl>()), path_(path), page_(page) {
     // ReadString strips one pair of enclosing quotes itself; letting SimpleIni strip
     // them too would remove a second pair and rewrite quoted values of untouched keys.
     impl_->ini.SetQuotes(false);
     impl_->ini.SetSpaces(false);
     if (FileExists(path)) {
         existed_ = true;
-        const std::string bytes = MendedText(ReadFileBytes(path), warnings_);
+        std::string raw = ReadFileBytes(path);
+        // A byte order mark (spreadsheets write one) is not part of the first line.
+        if (page == TCodePage::Utf8 && StartsWith(raw, kUtf8Bom)) {
+            raw.erase(0, 3);
+            impl_->byteOrderMark = true;
+        }
+        const std::string bytes = MendedText(ToUtf8(raw, page), warnings_);
         if (impl_->ini.LoadData(bytes) < 0)
             throw EPexaro("Le fichier de configuration \"" + path + "\" ne peut pas être lu.");
         impl_->trailingComment = TrailingComment(bytes);
@@ -166,6 +178,10 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
     if (impl_->ini.Delete(section.c_str(), key.c_str())) dirty_ = true;
 }
 
+void TIniFile::EraseSection(const std::string& section) {
+    if (impl_->ini.Delete(section.c_str(), nullptr)) dirty_ = true;
+}
+
 void TIniFile::UpdateFile() {
     if (!dirty_) return;
     std::string out;
@@ -173,7 +189,7 @@ void TIniFile::UpdateFile() {
         throw EPexaro("Impossible d'écrire le fichier de configuration \"" + path_ + "\".");
     if (!impl_->trailingComment.empty()) out += "\n" + impl_->trailingComment;
     ForceDirectories(ExtractFileDir(path_).empty() ? "." : ExtractFileDir(path_));
-    WriteFileAtomic(path_, out);
+    WriteFileAtomic(path_, (impl_->byteOrderMark ? kUtf8Bom : "") + FromUtf8(out, page_));
     existed_ = true;
     dirty_ = false;
 }

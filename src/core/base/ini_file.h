@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/encoding.h"
+
 namespace pexaro {
 
 // An INI file read and written the classic way: section and key names are
@@ -14,6 +16,8 @@ namespace pexaro {
 class TIniFile {
 public:
     explicit TIniFile(const std::string& path);
+    // A file in an 8-bit code page: read into UTF-8, written back in that page.
+    TIniFile(const std::string& path, TCodePage page);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -38,6 +42,8 @@ public:
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
     void DeleteKey(const std::string& section, const std::string& key);
+    // Removes the section with all its keys.
+    void EraseSection(const std::string& section);
 
     // Writes the file (atomically) when something changed; throws EPexaro on failure.
     void UpdateFile();
@@ -46,6 +52,7 @@ private:
     struct TImpl;
     std::unique_ptr<TImpl> impl_;
     std::string path_;
+    TCodePage page_ = TCodePage::Utf8;
     bool existed_ = false;
     bool dirty_ = false;
     std::vector<std::string> warnings_;

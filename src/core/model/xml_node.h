@@ -139,6 +139,7 @@ public:
 
     pugi::xml_node Parent() const { return parent_; }
     const char* Tag() const { return tag_; }
+    TXMLDocument* Document() const { return document_; }
 
 protected:
     pugi::xml_node ItemNode(int index) const;

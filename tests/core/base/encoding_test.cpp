@@ -123,5 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TNameCase{"UTF-16", false, {}}, TNameCase{"ISO-8859-15", false, {}},
                       TNameCase{"", false, {}}));
 
+// A reader tells UTF-8 from an 8-bit code page by the bytes alone.
+TEST(EncodingTest, Utf8ValidityIsStrict) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"ASCII seul", true},
+        {"S\xC3\xA9" "ance \xE2\x82\xAC \xF0\x9F\x98\x80", true},  // 2, 3 and 4 bytes
+        {"S\xE9" "ance", false},                           // Windows-1252
+        {"\xC3", false},                                   // cut short
+        {"\xC0\xAF", false},                               // overlong
+        {"\xE0\x80\xAF", false},                           // overlong
+        {"\xED\xA0\x80", false},                           // surrogate
+        {"\xF4\x90\x80\x80", false},                       // beyond U+10FFFF
+        {"\x80", false},                                   // a lone continuation byte
+        {std::string(40, 'a') + "\xE9", false},            // after a long ASCII run
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << text;
+}
+
+TEST(EncodingTest, CanEncodeTellsWhatACodePageHolds) {
+    EXPECT_TRUE(CanEncode("S\xC3\xA9" "ance \xE2\x82\xAC", TCodePage::Windows1252));  // é and the euro sign
+    EXPECT_FALSE(CanEncode("\xE2\x82\xAC", TCodePage::Latin1));
+    EXPECT_FALSE(CanEncode("\xCE\xB1", TCodePage::Windows1252));  // Greek alpha
+    EXPECT_TRUE(CanEncode("\xCE\xB1", TCodePage::Utf8));
+}
+
 }  // namespace
 }  // namespace pexaro

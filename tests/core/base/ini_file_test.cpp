@@ -220,6 +220,17 @@ TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatKey) {
     EXPECT_EQ(ini.ReadString("PEXA2", "Fichier2"), "/b.dcm");
 }
 
+TEST_F(IniFileTest, EraseSectionRemovesTheSectionWithItsKeys) {
+    const std::string path = Write("[A]\nx=1\n[B]\ny=2\n");
+    {
+        TIniFile ini(path);
+        ini.EraseSection("a");
+        ini.EraseSection("Absente");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(path), "[B]\ny=2\n");
+}
+
 TEST_F(IniFileTest, UpdateFileCreatesMissingDirectories) {
     TIniFile ini(Path("config/pexaro/Pexaro2.ini"));
     ini.WriteString("S", "K", "v");
@@ -237,6 +248,32 @@ TEST_F(IniFileTest, UpdateFileThatCannotWriteThrowsInFrench) {
     } catch (const EPexaro& e) {
         EXPECT_NE(std::string(e.what()).find("Impossible"), std::string::npos) << e.what();
     }
+}
+
+// Files written on Windows workstations are in Windows-1252: read into UTF-8,
+// written back in their own code page.
+TEST_F(IniFileTest, AnEightBitFileKeepsItsCodePage) {
+    const std::string path = Write("[S\xE9" "ance]\r\nNOM=Pr\xE9" "c\xE9" "dente\r\n");
+    TIniFile ini(path, TCodePage::Windows1252);
+    EXPECT_EQ(ini.ReadString("Séance", "NOM"), "Précédente");
+    ini.WriteString("Séance", "Suivante", "Deuxième €");
+    ini.UpdateFile();
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_NE(bytes.find("NOM=Pr\xE9" "c\xE9" "dente"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Suivante=Deuxi\xE8" "me \x80"), std::string::npos) << bytes;
+    EXPECT_EQ(TIniFile(path, TCodePage::Windows1252).ReadString("séance", "suivante"), "Deuxième €");
+}
+
+// Spreadsheets save UTF-8 text with a byte order mark: the first section is
+// still a section, and the mark is written back.
+TEST_F(IniFileTest, AByteOrderMarkIsNotPartOfTheFirstLine) {
+    const std::string path = Write("\xEF\xBB\xBF[SESSION1]\nNOM=Premi\xC3\xA8re\n");
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.Warnings().empty());
+    EXPECT_EQ(ini.ReadString("SESSION1", "NOM"), "Première");
+    ini.WriteString("SESSION1", "Essai1", "A");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadFileBytes(path).substr(0, 14), "\xEF\xBB\xBF[SESSION1]\n");
 }
 
 }  // namespace
