@@ -26,6 +26,7 @@ enum TAdwinErrorCode : int {
     kErrDataRange = 8,
     kErrDataType = 9,
     kErrFifoCount = 10,
+    kErrBootFile = 11,
     // Faults that stop a running process.
     kErrDivisionByZero = 20,
     kErrIndexRange = 21,

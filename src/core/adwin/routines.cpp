@@ -98,7 +98,7 @@ void AddLanguageRoutines(TRoutineTable& t) {
                return true;
            }});
     // The virtual clock does not move inside an event: waiting there changes nothing.
-    for (const char* name : {"SLEEP", "CPU_SLEEP"})
+    for (const char* name : {"SLEEP", "CPU_SLEEP", "P2_SLEEP"})
         t.Add({name, 1, TRoutineResult::None, [](TVirtualProcess&, const TValue*, TValue&) { return true; }});
 
     t.Add({"FIFO_CLEAR", 1, TRoutineResult::None, [](TVirtualProcess& p, const TValue* a, TValue&) {

@@ -1,9 +1,11 @@
 #include "core/adwin/virtual_adwin.h"
 
 #include <cmath>
+#include <new>
 
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/strings.h"
 
 namespace pexaro::adwin {
 
@@ -45,6 +47,7 @@ std::string TVirtualAdwin::ErrorText(int code) const {
         case kErrDataRange: return "Indices hors du tableau DATA";
         case kErrDataType: return "Type du tableau DATA différent";
         case kErrFifoCount: return "Nombre de valeurs du FIFO insuffisant";
+        case kErrBootFile: return "Fichier de démarrage d'un autre processeur";
         case kErrDivisionByZero: return "Division par zéro";
         case kErrIndexRange: return "Indice hors limites";
         case kErrFifoEmpty: return "Lecture d'un FIFO vide";
@@ -70,7 +73,17 @@ bool TVirtualAdwin::CheckBooted(const std::string& function) {
     return Fail(function, kErrNotBooted, ErrorText(kErrNotBooted));
 }
 
-bool TVirtualAdwin::Boot(const std::string&) {
+bool TVirtualAdwin::Boot(const std::string& bootFile) {
+    // The operating system file is named after its processor: "ADwin9.btl" for T9,
+    // "ADwin11.btl" for T11. Another processor's file does not start the system.
+    const std::string name = UpperCaseAscii(bootFile.substr(bootFile.find_last_of("/\\") + 1));
+    const std::string own = std::string("ADWIN") + (target_.Processor == adbasic::TProcessor::T9 ? "9" : "11") + ".BTL";
+    if (StartsWith(name, "ADWIN") && EndsWith(name, ".BTL") && name != own) {
+        booted_ = false;
+        return Fail("Boot", kErrBootFile,
+                    "Le fichier de démarrage \"" + bootFile + "\" n'est pas celui du processeur " +
+                        adbasic::ProcessorName(target_.Processor));
+    }
     // A boot starts the system afresh: no process, every parameter and array gone.
     processes_ = {};
     data_ = {};
@@ -101,6 +114,9 @@ bool TVirtualAdwin::LoadProcess(const std::string& processFile) {
     } catch (const EPexaro& e) {
         return Fail("LoadProcess", kErrProcessFile,
                     "Le processus \"" + processFile + "\" ne peut pas être chargé : " + e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail("LoadProcess", kErrProcessFile,
+                    "Le processus \"" + processFile + "\" ne peut pas être chargé : mémoire insuffisante");
     }
     return LoadProcessImage(image, processFile);
 }
@@ -130,6 +146,9 @@ bool TVirtualAdwin::LoadProcessImage(const adbasic::TProcessImage& image, const 
     } catch (const EPexaro& e) {
         slot.reset();
         return refuse(e.what());
+    } catch (const std::bad_alloc&) {
+        slot.reset();
+        return refuse("mémoire insuffisante");
     }
     return true;
 }
@@ -156,6 +175,7 @@ bool TVirtualAdwin::StartProcess(int process) {
     TVirtualProcess* p = LoadedProcess("StartProcess", process);
     if (p == nullptr) return false;
     if (p->Running) return true;
+    p->ClearFault();
     p->Running = true;
     p->Events = 0;
     for (TSection s : {TSection::LowInit, TSection::Init}) {
@@ -183,6 +203,8 @@ bool TVirtualAdwin::StopProcess(int process) {
 }
 
 int TVirtualAdwin::ProcessStatus(int process) {
+    // A process never loaded is simply not running: asking is no error.
+    if (booted_ && process >= 1 && process <= kProcessCount && !processes_[static_cast<size_t>(process - 1)]) return 0;
     TVirtualProcess* p = LoadedProcess("ProcessStatus", process);
     return p != nullptr && p->Running ? 1 : 0;
 }

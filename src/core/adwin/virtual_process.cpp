@@ -30,6 +30,8 @@ int DataNumber(const std::string& name) {
     return n <= kDataCount ? n : 0;
 }
 
+constexpr long long kMaxArraySize = 1LL << 26;
+
 [[noreturn]] void Refuse(const std::string& why) { throw EPexaro(why); }
 
 }  // namespace
@@ -60,7 +62,8 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             cellTypes_.push_back(type);
             continue;
         }
-        if (g.Size < 0 || g.Size > (1LL << 28)) Refuse("taille de tableau impossible : " + g.Name);
+        // 256 Mio per array: more than any ADwin holds.
+        if (g.Size < 0 || g.Size > kMaxArraySize) Refuse("tableau trop grand : " + g.Name);
         if (const int n = DataNumber(g.Name)) {
             globals[i].Array = machine_.BindData(n, type, g.Size, g.Fifo, number_);
             dataArrays_.push_back(n);
@@ -146,14 +149,17 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
         TOp op;
         op.A = ins.A;
         op.B = ins.B;
-        const std::string where = " (" + adbasic::InstructionText(image_, ins) + ")";
+        // Built only for a refusal: a large program is decoded without a text per instruction.
+        auto where = [&] {
+            return " (instruction " + std::to_string(code_.size()) + " " + adbasic::OpCodeName(ins.Op) + ")";
+        };
         // A scalar reference: our cell, a shared parameter or a system variable.
         auto scalar = [&](TOpKind cellOp, TOpKind localOp) {
             switch (ins.Ref) {
                 case adbasic::TRefKind::Local: op.Op = localOp; return;
                 case adbasic::TRefKind::Par:
                 case adbasic::TRefKind::FPar:
-                    if (ins.A < 1 || ins.A > kParCount) Refuse("paramètre global hors limites" + where);
+                    if (ins.A < 1 || ins.A > kParCount) Refuse("paramètre global hors limites" + where());
                     op.P.Cell = ins.Ref == adbasic::TRefKind::Par ? machine_.ParCell(ins.A) : machine_.FParCell(ins.A);
                     op.Type = ins.Ref == adbasic::TRefKind::Par ? TCellType::Long : TCellType::Float;
                     break;
@@ -165,7 +171,7 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
                 }
                 case adbasic::TRefKind::Global: {
                     if (ins.A < 0 || ins.A >= static_cast<int>(globals.size()) || globals[ins.A].Cell < 0)
-                        Refuse("variable simple attendue" + where);
+                        Refuse("variable simple attendue" + where());
                     op.P.Cell = &cells_[static_cast<size_t>(globals[ins.A].Cell)];
                     op.Type = cellTypes_[static_cast<size_t>(globals[ins.A].Cell)];
                     break;
@@ -176,9 +182,9 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
         auto array = [&](TOpKind arrayOp, bool fifo) {
             if (ins.Ref != adbasic::TRefKind::Global || ins.A < 0 || ins.A >= static_cast<int>(globals.size()) ||
                 globals[ins.A].Array == nullptr)
-                Refuse("tableau attendu" + where);
+                Refuse("tableau attendu" + where());
             TArray* a = globals[ins.A].Array;
-            if (fifo && !a->Fifo) Refuse("FIFO attendu" + where);
+            if (fifo && !a->Fifo) Refuse("FIFO attendu" + where());
             op.Op = arrayOp;
             op.P.Array = a;
             op.Type = a->Type;
@@ -188,11 +194,11 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             case O::PushL: op.Op = TOpKind::PushL; break;
             case O::PushF:
                 op.Op = TOpKind::PushF;
-                if (ins.A < 0 || ins.A >= static_cast<int>(image_.Reals.size())) Refuse("réel inconnu" + where);
+                if (ins.A < 0 || ins.A >= static_cast<int>(image_.Reals.size())) Refuse("réel inconnu" + where());
                 op.P.F = static_cast<float>(image_.Reals[static_cast<size_t>(ins.A)]);
                 break;
             case O::PushS:
-                if (ins.A < 0 || ins.A >= static_cast<int>(image_.Texts.size())) Refuse("texte inconnu" + where);
+                if (ins.A < 0 || ins.A >= static_cast<int>(image_.Texts.size())) Refuse("texte inconnu" + where());
                 op.Op = TOpKind::PushS;
                 break;
             case O::Load: scalar(TOpKind::LoadCell, TOpKind::LoadLocal); break;
@@ -230,11 +236,11 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             case O::Call:
                 if (ins.A < 0 || ins.A >= static_cast<int>(routineInfo_.size()) ||
                     routineInfo_[ins.A].Params != ins.B)
-                    Refuse("appel de routine impossible" + where);
+                    Refuse("appel de routine impossible" + where());
                 op.Op = TOpKind::Call;
                 break;
             case O::SysCall: {
-                if (ins.A < 0 || ins.A >= static_cast<int>(image_.Texts.size())) Refuse("routine sans nom" + where);
+                if (ins.A < 0 || ins.A >= static_cast<int>(image_.Texts.size())) Refuse("routine sans nom" + where());
                 const std::string& name = image_.Texts[static_cast<size_t>(ins.A)];
                 const int index = routines.Find(name);
                 if (index < 0) Refuse("routine système inconnue de l'ADwin virtuel : " + name);

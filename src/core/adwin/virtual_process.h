@@ -71,6 +71,10 @@ public:
 
     // Stops the process with an error: called by the machine and by system routines.
     void Fault(int code, const std::string& what);
+    void ClearFault() {
+        faultCode_ = 0;
+        faultMessage_.clear();
+    }
     int FaultCode() const { return faultCode_; }
     const std::string& FaultMessage() const { return faultMessage_; }
 

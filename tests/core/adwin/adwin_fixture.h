@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/adwin/virtual_adwin.h"
+#include "support/temp_dir.h"
 #include "tools/adbasic/compiler.h"
 
 namespace pexaro::test {
@@ -29,8 +30,8 @@ inline adbasic::TProcessImage CompileProgram(const std::vector<std::string>& lin
     return c.Image;
 }
 
-// A booted virtual Pro II whose errors are all kept.
-class VirtualAdwinTest : public ::testing::Test {
+// A booted virtual Pro II whose errors are all kept, with a directory for files.
+class VirtualAdwinTest : public TempDirTest {
 protected:
     explicit VirtualAdwinTest(adwin::TMachineLimits limits = adwin::TMachineLimits())
         : device(adbasic::TTarget{adbasic::TSystem::ProII, adbasic::TProcessor::T11}, adwin::BaseRoutines(), limits) {

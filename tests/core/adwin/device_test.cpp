@@ -22,8 +22,15 @@ TEST(VirtualAdwinDevice, NothingRunsBeforeTheBoot) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Code, kErrNotBooted);
     EXPECT_EQ(errors[0].Message, "Le système ADwin n'est pas démarré");
-    EXPECT_TRUE(device.Boot("ADwin9.btl"));
+    // Another processor's operating system does not start it.
+    EXPECT_FALSE(device.Boot("c:\\ADWin\\ADwin11.btl"));
+    EXPECT_EQ(device.LastError().Code, kErrBootFile);
+    EXPECT_NE(device.TestVersion(), 0);
+    EXPECT_TRUE(device.Boot("c:\\ADWin\\ADwin9.btl"));
     EXPECT_EQ(device.TestVersion(), 0);
+    errors.clear();
+    EXPECT_EQ(device.ProcessStatus(4), 0);  // never loaded: not running, and no error
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(device.TicksPerSecond(), 40'000'000);
 }
 

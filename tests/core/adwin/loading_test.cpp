@@ -1,7 +1,7 @@
 // What a load refuses, and the routine table the machine is given.
 
-#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "adwin_fixture.h"
 #include "core/base/strings.h"
@@ -36,7 +36,7 @@ TEST_F(VirtualAdwinTest, AnotherSystemOrVersionIsRefused) {
 
     // The same from a file, whose reader refuses the version.
     image.Version = adbasic::kProcessFormatVersion;
-    const std::string path = ::testing::TempDir() + "/adwin_version.TB1";
+    const std::string path = Path("version.TB1");
     {
         std::ofstream out(path, std::ios::binary);
         out << ReplaceAll(adbasic::WriteProcessImage(image), "PEXARO-ADBASIC-PROCESS 1", "PEXARO-ADBASIC-PROCESS 2");
@@ -46,11 +46,10 @@ TEST_F(VirtualAdwinTest, AnotherSystemOrVersionIsRefused) {
     EXPECT_TRUE(Contains(device.LastError().Message, path)) << device.LastError().Message;
     EXPECT_FALSE(device.LoadProcess(path + ".absent"));
     EXPECT_EQ(device.LastError().Code, kErrProcessFile);
-    std::filesystem::remove(path);
 }
 
 TEST_F(VirtualAdwinTest, AProcessFileLoadsFromDisk) {
-    const std::string path = ::testing::TempDir() + "/adwin_ok.TB1";
+    const std::string path = Path("ok.TB1");
     {
         std::ofstream out(path, std::ios::binary);
         out << adbasic::WriteProcessImage(CompileProgram({"EVENT:", "  INC Par_1"}));
@@ -59,7 +58,6 @@ TEST_F(VirtualAdwinTest, AProcessFileLoadsFromDisk) {
     ASSERT_TRUE(device.StartProcess(1));
     device.RunEvents(3);
     EXPECT_EQ(device.GetPar(1), 3);
-    std::filesystem::remove(path);
 }
 
 TEST_F(VirtualAdwinTest, ADataArrayDeclaredOtherwiseByAnotherProcessIsRefused) {
@@ -68,6 +66,39 @@ TEST_F(VirtualAdwinTest, ADataArrayDeclaredOtherwiseByAnotherProcessIsRefused) {
     EXPECT_TRUE(Contains(device.LastError().Message, "DATA_1 est déjà déclaré autrement par le processus 1"))
         << device.LastError().Message;
     EXPECT_TRUE(device.LoadProcessImage(CompileProgram({"DIM DATA_1[10] AS LONG", "EVENT:"}, 2), "P.TB2"));
+}
+
+// A file not written by our compiler may name what does not exist; the load
+// refuses it rather than run it.
+TEST_F(VirtualAdwinTest, ADamagedImageIsRefusedAtLoad) {
+    struct TDamage {
+        const char* Name;
+        std::function<void(adbasic::TProcessImage&)> Damage;
+        const char* Message;
+    };
+    const TDamage damages[] = {
+        {"jump out of the code", [](adbasic::TProcessImage& i) { i.Code[0] = {adbasic::TOpCode::Jump, {}, 9999}; },
+         "adresse hors du code : 9999"},
+        {"Par_81", [](adbasic::TProcessImage& i) { i.Code[0] = {adbasic::TOpCode::Load, adbasic::TRefKind::Par, 81}; },
+         "paramètre global hors limites"},
+        {"array as scalar", [](adbasic::TProcessImage& i) { i.Code[0] = {adbasic::TOpCode::Load, {}, 0}; },
+         "variable simple attendue"},
+        {"unknown routine", [](adbasic::TProcessImage& i) { i.Code[0] = {adbasic::TOpCode::Call, {}, 5, 0}; },
+         "appel de routine impossible"},
+        {"section out of the code", [](adbasic::TProcessImage& i) { i.Sections[3] = 12345; },
+         "adresse hors du code : 12345"},
+        {"unknown system variable",
+         [](adbasic::TProcessImage& i) {
+             i.Code[0] = {adbasic::TOpCode::Load, adbasic::TRefKind::System, i.Text("CPU_CLOCK")};
+         },
+         "variable système inconnue de l'ADwin virtuel : CPU_CLOCK"},
+    };
+    for (const TDamage& d : damages) {
+        adbasic::TProcessImage image = CompileProgram({"DIM t[2] AS LONG", "EVENT:", "  t[1] = 1"});
+        d.Damage(image);
+        EXPECT_FALSE(device.LoadProcessImage(image, "P.TB1")) << d.Name;
+        EXPECT_TRUE(Contains(device.LastError().Message, d.Message)) << d.Name << ": " << device.LastError().Message;
+    }
 }
 
 TEST(VirtualAdwinRoutines, TheTableDecidesWhatRunsAndWhatIsRefused) {

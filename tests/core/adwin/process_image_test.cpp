@@ -1,7 +1,7 @@
 // The process file: what the writer writes, the reader reads back unchanged, and
 // what the reader refuses.
 
-#include "adbasic_fixture.h"
+#include "tools/adbasic/adbasic_fixture.h"
 #include <set>
 
 #include "core/base/error.h"
