@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ inline bool TruncateToLong(float f, int32_t& out) {
     if (!(f > -2147483904.0f && f < 2147483648.0f)) return false;
     out = static_cast<int32_t>(f);
     return true;
+}
+
+// A real of the process file as a single: beyond the single's range it becomes
+// an infinity, as the processor's own conversion gives (a plain cast is undefined there).
+inline float ToSingle(double d) {
+    if (d > 3.4028234663852886e38) return std::numeric_limits<float>::infinity();
+    if (d < -3.4028234663852886e38) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
 }
 
 // "12", "-1.5": a value in a message.

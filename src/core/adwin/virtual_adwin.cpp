@@ -1,5 +1,6 @@
 #include "core/adwin/virtual_adwin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -262,7 +263,9 @@ void TVirtualAdwin::RunEvent(TVirtualProcess& p) {
 
 void TVirtualAdwin::RunFor(double seconds) {
     if (!(seconds > 0)) return;
-    const int64_t end = now_ + static_cast<int64_t>(std::llround(seconds * static_cast<double>(TicksPerSecond())));
+    // Beyond a year the clock would run past its range; no run lasts that long in one step.
+    seconds = std::min(seconds, 365.0 * 24 * 3600);
+    const int64_t end = now_ + std::llround(seconds * static_cast<double>(TicksPerSecond()));
     while (TVirtualProcess* p = NextDue()) {
         if (p->NextEvent > end) break;
         RunEvent(*p);

@@ -195,7 +195,7 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             case O::PushF:
                 op.Op = TOpKind::PushF;
                 if (ins.A < 0 || ins.A >= static_cast<int>(image_.Reals.size())) Refuse("réel inconnu" + where());
-                op.P.F = static_cast<float>(image_.Reals[static_cast<size_t>(ins.A)]);
+                op.P.F = ToSingle(image_.Reals[static_cast<size_t>(ins.A)]);
                 break;
             case O::PushS:
                 if (ins.A < 0 || ins.A >= static_cast<int>(image_.Texts.size())) Refuse("texte inconnu" + where());
