@@ -1,6 +1,8 @@
 // Faults of a running process stop it with a code and a French message, told
 // through the error handler and the process's state; never a crash.
 
+#include <limits>
+
 #include "adwin_fixture.h"
 
 namespace pexaro::test {
@@ -86,6 +88,30 @@ TEST_F(VirtualAdwinTest, ADelayBelowOneStopsTheProcess) {
     EXPECT_EQ(device.EventCount(1), 1);
     EXPECT_EQ(device.ProcessStatus(1), 0);
     EXPECT_EQ(device.ProcessFault(1).Code, adwin::kErrProcessDelay);
+}
+
+TEST_F(VirtualAdwinTest, AStartAfterAFaultBeginsAfresh) {
+    Start({"DIM x AS LONG", "EVENT:", "  INC Par_1", "  IF Par_1 = 2 THEN Par_2 = 1 / x"});
+    device.RunEvents(5);
+    ASSERT_EQ(device.ProcessFault(1).Code, adwin::kErrDivisionByZero);
+    ASSERT_TRUE(device.StartProcess(1));
+    EXPECT_EQ(device.ProcessFault(1).Code, adwin::kErrNone);
+    device.RunEvents(3);
+    EXPECT_EQ(device.GetPar(1), 5);
+    EXPECT_EQ(device.ProcessStatus(1), 1);
+}
+
+// A real beyond the single's range, which only a foreign file holds, is an
+// infinity rather than undefined behaviour.
+TEST_F(VirtualAdwinTest, ARealBeyondTheSingleRangeIsInfinite) {
+    adbasic::TProcessImage image = CompileProgram({"EVENT:", "  FPar_1 = 1.5", "  FPar_2 = -2.5"});
+    image.Reals[0] = 1e300;
+    image.Reals[1] = -1e300;
+    ASSERT_TRUE(device.LoadProcessImage(image, "P.TB1")) << device.LastError().Message;
+    ASSERT_TRUE(device.StartProcess(1));
+    device.RunEvents(1);
+    EXPECT_EQ(device.GetFPar(1), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(device.GetFPar(2), -std::numeric_limits<float>::infinity());
 }
 
 }  // namespace
