@@ -26,8 +26,14 @@ struct TMachineLimits {
 
 // An ADwin system of one type without hardware: it runs the process files our
 // compiler writes on a virtual clock, as fast as it can, when told to advance.
-// Processes run their events in the order of their next event time (the lower
-// process number first at the same time).
+// Starting a process runs LOWINIT and INIT at once; its first EVENT comes one
+// PROCESSDELAY later (the header's Initial_Processdelay, else 1000 units) and
+// each next one a PROCESSDELAY, as it then stands, after the last. Processes run
+// their events in the order of their next event time, the lower process number
+// first at the same time. FINISH runs once after END or a stop from the PC; a
+// fault (division by zero, index out of range, empty or full FIFO, stack, a
+// section that does not end, a FLOAT without LONG) stops the process where it
+// is, without FINISH, and is reported as an error of "Processus n".
 class TVirtualAdwin : public TAdwinDevice {
 public:
     explicit TVirtualAdwin(adbasic::TTarget target, TRoutineTable routines = BaseRoutines(),
