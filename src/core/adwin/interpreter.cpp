@@ -81,6 +81,20 @@ TRunEnd TVirtualProcess::Execute(int pc) {
                 break;
             }
             case TOpKind::LoadCell: ROOM(); stack[sp++] = FromCell(*op.P.Cell, op.Type); break;
+            case TOpKind::LoadLong: ROOM(); stack[sp++] = TValue::Long(op.P.Cell->L); break;
+            case TOpKind::LoadFloat: ROOM(); stack[sp++] = TValue::Float(op.P.Cell->F); break;
+            case TOpKind::StoreLong: {
+                NEED(1);
+                const TValue& v = stack[--sp];
+                if (!v.IsFloat()) op.P.Cell->L = v.L;
+                else if (!TruncateToLong(v.F, op.P.Cell->L)) return CONVERT_FAIL(v);
+                break;
+            }
+            case TOpKind::StoreFloat:
+                NEED(1);
+                --sp;
+                op.P.Cell->F = stack[sp].AsFloat();
+                break;
             case TOpKind::StoreCell:
                 NEED(1);
                 --sp;

@@ -257,6 +257,13 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             case O::Stop: op.Op = TOpKind::Stop; break;
             case O::Leave: op.Op = TOpKind::Leave; break;
         }
+        // The commonest storage gets its own instructions: no type test when running.
+        if (op.Op == TOpKind::LoadCell)
+            op.Op = op.Type == TCellType::Float ? TOpKind::LoadFloat : TOpKind::LoadLong;
+        else if (op.Op == TOpKind::StoreCell && op.Type == TCellType::Long)
+            op.Op = TOpKind::StoreLong;
+        else if (op.Op == TOpKind::StoreCell && op.Type == TCellType::Float)
+            op.Op = TOpKind::StoreFloat;
         code_.push_back(op);
     }
     // A flat list may end without LEAVE: running off its end is caught here once.

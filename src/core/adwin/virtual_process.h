@@ -18,7 +18,7 @@ class TVirtualAdwin;
 // never looks a name up nor allocates.
 enum class TOpKind : uint8_t {
     PushL, PushF, PushS,
-    LoadCell, StoreCell, LoadLocal, StoreLocal,
+    LoadCell, StoreCell, LoadLong, LoadFloat, StoreLong, StoreFloat, LoadLocal, StoreLocal,
     LoadX, StoreX, StoreStr, FifoRead, FifoWrite, ArrayRef,
     IncCell, DecCell, IncLocal, DecLocal, IncX, DecX,
     Neg, Not, Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Xor,
