@@ -6,7 +6,7 @@
 
 #include "core/base/error.h"
 #include "fuzz_support.h"
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pexaro::adbasic;

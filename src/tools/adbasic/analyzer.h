@@ -3,8 +3,8 @@
 #include <string>
 
 #include "tools/adbasic/program.h"
-#include "tools/adbasic/process_image.h"
-#include "tools/adbasic/target.h"
+#include "core/adwin/process_image.h"
+#include "core/adwin/target.h"
 
 namespace pexaro::adbasic {
 

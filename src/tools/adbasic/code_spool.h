@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 #include "tools/adbasic/spool.h"
 
 namespace pexaro::adbasic {

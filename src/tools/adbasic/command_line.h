@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/adbasic/target.h"
+#include "core/adwin/target.h"
 
 namespace pexaro::adbasic {
 

@@ -7,7 +7,7 @@
 
 #include "tools/adbasic/command_line.h"
 #include "tools/adbasic/diagnostics.h"
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 namespace pexaro::adbasic {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/adbasic/diagnostics.h"
-#include "tools/adbasic/target.h"
+#include "core/adwin/target.h"
 
 namespace pexaro::adbasic {
 

@@ -5,7 +5,7 @@
 
 #include "adbasic_fixture.h"
 #include "core/base/files.h"
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 namespace pexaro {
 namespace {

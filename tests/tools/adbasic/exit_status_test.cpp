@@ -16,7 +16,7 @@
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/base/strings.h"
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 namespace pexaro {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/codegen/compilation.h"
 #include "core/codegen/expansion.h"
 #include "core/model/xml_document.h"
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 namespace pexaro {
 namespace {

@@ -12,7 +12,7 @@
 namespace pexaro::adbasic {
 
 // The compiled form of one process, as the process file holds it (see FORMAT.md).
-// Everything a later emulator needs to run the process: the target, the
+// Everything the virtual ADwin needs to run the process: the target, the
 // variables, the routines, the four sections' entry points and a flat list of
 // stack-machine instructions, each tied to the source line it comes from.
 

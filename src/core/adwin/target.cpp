@@ -1,4 +1,4 @@
-#include "tools/adbasic/target.h"
+#include "core/adwin/target.h"
 
 namespace pexaro::adbasic {
 

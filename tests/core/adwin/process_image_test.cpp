@@ -1,12 +1,12 @@
 // The process file: what the writer writes, the reader reads back unchanged, and
 // what the reader refuses.
 
-#include "adbasic_fixture.h"
+#include "tools/adbasic/adbasic_fixture.h"
 #include <set>
 
 #include "core/base/error.h"
 #include "core/base/strings.h"
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 namespace pexaro {
 namespace {

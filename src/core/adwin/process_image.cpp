@@ -1,4 +1,4 @@
-#include "tools/adbasic/process_image.h"
+#include "core/adwin/process_image.h"
 
 #include <charconv>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "core/base/error.h"
 #include "core/base/strings.h"
-#include "tools/adbasic/target.h"
+#include "core/adwin/target.h"
 
 namespace pexaro::adbasic {
 
