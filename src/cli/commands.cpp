@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "cli/info_report.h"
+#include "cli/options_report.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/codegen/adbasic_generator.h"
 #include "core/codegen/compilation.h"
 #include "core/codegen/expansion.h"
 #include "core/description/overview.h"
+#include "core/execoptions/completion.h"
 #include "core/model/document_check.h"
 #include "core/model/xml_document.h"
 #include "core/settings/settings.h"
@@ -33,11 +35,15 @@ TSettings LoadSettings(const std::string& configDir, const TOverrides& overrides
     return s;
 }
 
-// As the workstation does on Open: the experiment is where the document is.
+// As the workstation does on Open: the experiment is where the document is, and
+// execution options that a document of another version lacks get their defaults.
 void OpenDocument(TXMLDocument& document, const std::string& path, TSettings& settings) {
     const std::string absolute = AbsolutePath(path);
     document.LoadFromFile(absolute);
     settings.RepManips = ExtractFileDir(absolute);
+    if (std::string(document.Dom().document_element().name()) != "ROOT") return;
+    for (const std::string& note : CompleteExecutionOptions(document.Root()))
+        std::cerr << "Attention : " << note << "\n";
 }
 
 void PrintMessage(const TMessage& m) {
@@ -108,6 +114,16 @@ int Generate(const std::string& configDir, const std::string& path, const std::v
     // The analog-input functions' code follows their channel at each generation.
     if (document.Modified()) document.Save();
     return written.size() == chosen.size() ? 0 : 1;
+}
+
+int Options(const std::string& configDir, const std::string& path, const std::vector<std::string>& names) {
+    TSettings settings = LoadSettings(configDir);
+    TXMLDocument document;
+    OpenDocument(document, path, settings);
+    TXMLROOTType root = document.Root();
+    // Every trial type when none is named; ChosenTrialTypes lists them all then.
+    std::cout << OptionsReport(document, settings, names.empty() ? std::vector<int>{} : ChosenTrialTypes(root, names));
+    return 0;
 }
 
 int Compile(const std::string& configDir, const std::string& path, const std::vector<std::string>& names,

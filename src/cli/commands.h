@@ -18,6 +18,8 @@ int Check(const std::string& configDir, const std::string& document);
 // Generates the programs of the named trial types (all with an empty list).
 int Generate(const std::string& configDir, const std::string& document, const std::vector<std::string>& trialTypes,
              const TOverrides& overrides);
+// Prints the execution options of the named trial types (all with an empty list).
+int Options(const std::string& configDir, const std::string& document, const std::vector<std::string>& trialTypes);
 // Compiles the programs of the named trial types (all with an empty list).
 int Compile(const std::string& configDir, const std::string& document, const std::vector<std::string>& trialTypes,
             const TOverrides& overrides);

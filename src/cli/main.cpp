@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     info->add_option("DOC", document, "Protocole (.dcm)")->required();
     CLI::App* check = app.add_subcommand("check", "Vérifie qu'un protocole contient tout ce que Pexaro lit");
     check->add_option("DOC", document, "Protocole (.dcm)")->required();
+    CLI::App* options = app.add_subcommand(
+        "options", "Options d'exécution : canaux enregistrés et visualisés, graphes, format des fichiers de sauvegarde");
+    options->add_option("DOC", document, "Protocole (.dcm)")->required();
+    options->add_option("--st", trialTypes, "Séquence type à décrire (répétable ; toutes par défaut)");
     CLI::App* generate = app.add_subcommand("generate", "Génère les programmes ADbasic des séquences types");
     generate->add_option("DOC", document, "Protocole (.dcm)")->required();
     generate->add_option("--st", trialTypes, "Séquence type à générer (répétable)");
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
     try {
         if (*info) return Info(configDir, document);
         if (*check) return Check(configDir, document);
+        if (*options) return Options(configDir, document, trialTypes);
         if (*generate) return Generate(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*compile) return Compile(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*expand) return Expand(configDir, document, overrides);

@@ -63,6 +63,57 @@ TEST_F(CliTest, CheckExitStatusTellsWhetherTheDocumentIsSound) {
     }
 }
 
+TEST_F(CliTest, OptionsPrintsWhatEachTrialTypeRecordsAndShows) {
+    TRun run = Run("options '" + kExperience + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* expected :
+         {"Format des fichiers de sauvegarde : Personnalisé (Nom canal + Nom séquence type + n°Session + n°Essai)",
+          "Exemple : Force_Repos_S1_E1.sau",
+          "Le document demande à la fois le nom et le numéro de la session, qui s'excluent : le numéro de la session "
+          "est utilisé.",
+          "Séquence type \"Repos\" :", "Affichage plein écran : non ; affichage barre d'état : oui",
+          "Nom du canal  Enregistré  Visualisé  Taille du tampon", "EMG           oui         non        2000",
+          "Enregistrés mais non transférés (ignorés) : \"Force\"",
+          "1. Y=f(t) ; temps de visualisation : 3 ; Y : -5 à 5 ; X : automatique (bornes 0 à 3)",
+          "- Moteur en fonction de temps, couleur #008000"})
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+
+    // One trial type by name; an unknown one is refused.
+    run = Run("options --st Perturbation '" + kDemo + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("\"Repos\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Par défaut (Nom canal + n°Session + n°Essai)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ForceLissee   oui         oui        1000"), std::string::npos) << run.output;
+    run = Run("options --st Absente '" + kDemo + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("La séquence type \"Absente\" n'existe pas dans le document."), std::string::npos);
+}
+
+TEST_F(CliTest, OptionsMissingFromAnOlderDocumentGetTheirDefaults) {
+    std::filesystem::create_directories(config_);
+    const std::string older = config_.string() + "/ancien.dcm";
+    std::string text = pexaro::ReadFileBytes(kExperience);
+    const size_t format = text.find("  <FORMATNOMFICHIERSSAVE");
+    text.erase(format, text.find('\n', format) - format + 1);
+    const size_t flags = text.find(" FULLSCREEN=\"0\" STATUSBAR=\"1\"");
+    text.erase(flags, std::string(" FULLSCREEN=\"0\" STATUSBAR=\"1\"").size());
+    pexaro::WriteFileAtomic(older, text);
+    for (const char* command : {"options", "check"}) {
+        TRun run = Run(std::string(command) + " '" + older + "'");
+        EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+        EXPECT_NE(run.output.find("Attention : Format des fichiers de sauvegarde absent : le format par défaut (Nom "
+                                  "canal + n°Session + n°Essai) est utilisé."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("Attention : Séquence type \"Repos\" : FULLSCREEN, STATUSBAR absent(s), valeur par "
+                                  "défaut utilisée."),
+                  std::string::npos)
+            << run.output;
+    }
+    // Reading adds nothing to the file.
+    EXPECT_EQ(pexaro::ReadFileBytes(older), text);
+}
+
 TEST_F(CliTest, UnknownSystemInSettingsIsReportedAndReplaced) {
     std::filesystem::create_directories(config_);
     pexaro::WriteFileAtomic(config_.string() + "/Pexaro2.ini", "[ADBasic]\nSystemType=ADWINMAX\nNbProcess=2\nNumProcess=2\n");

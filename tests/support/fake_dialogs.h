@@ -37,6 +37,16 @@ public:
     }
     void Inform(QWidget*, const QString& text) override { informed << text; }
     void Error(QWidget*, const QString& text) override { errors << text; }
+    // The colours the test chooses, in order; an invalid one (cancel) when none is left.
+    std::deque<QColor> colors;
+    int colorDialogs = 0;
+    QColor Color(QWidget*, const QColor&) override {
+        ++colorDialogs;
+        if (colors.empty()) return QColor();
+        QColor c = colors.front();
+        colors.pop_front();
+        return c;
+    }
 
     QString lastFilter;
 

@@ -77,7 +77,9 @@ void ReduceTransferOptions(TXMLSTType st) {
         for (TXMLListeCourbesType curve : graph.COURBES())
             if (!ok(curve.NOMCANALORDO()) || (xy && !ok(curve.NOMCANALABSC()))) gone.push_back(curve);
         for (const auto& c : gone) graph.COURBES().Remove(c);
-        if (graph.COURBES().Empty()) emptyGraphs.push_back(graph);
+        // Only a graph this reduction emptied goes: one the user has just made, and
+        // not yet given a curve, stays through the next expansion.
+        if (!gone.empty() && graph.COURBES().Empty()) emptyGraphs.push_back(graph);
     }
     for (const auto& g : emptyGraphs) st.GRAPHES().Remove(g);
 }

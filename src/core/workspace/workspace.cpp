@@ -3,6 +3,7 @@
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/codegen/expansion.h"
+#include "core/execoptions/completion.h"
 #include "core/model/new_document.h"
 #include "core/model/root.h"
 
@@ -21,11 +22,22 @@ bool TWorkspace::IsTemplateDocument() const {
     return document_.Active() && document_.FileName() == TemplatePath();
 }
 
-void TWorkspace::New() { NewDocument(document_, settings_.RepRacine); }
+void TWorkspace::CompleteOptions() {
+    openNotes_.clear();
+    // A document without ROOT still opens; the pages say what it lacks.
+    if (std::string(document_.Dom().document_element().name()) != "ROOT") return;
+    openNotes_ = CompleteExecutionOptions(document_.Root());
+}
+
+void TWorkspace::New() {
+    NewDocument(document_, settings_.RepRacine);
+    CompleteOptions();
+}
 
 void TWorkspace::Open(const std::string& path) {
     const std::string absolute = AbsolutePath(path);
     document_.LoadFromFile(absolute);
+    CompleteOptions();
     settings_.RepManips = ExtractFileDir(absolute);
     AddRecentFile(absolute);
 }

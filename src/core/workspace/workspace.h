@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/model/instance_expander.h"
 #include "core/model/xml_document.h"
@@ -32,8 +33,11 @@ public:
     // first Save asks for a name.
     void New();
     // Loads a document; the experiment directory becomes its directory and the
-    // path joins the recent files. On failure nothing changes.
+    // path joins the recent files. On failure nothing changes. Execution options
+    // that a document of another version lacks get their defaults (see
+    // core/execoptions/completion.h); OpenNotes() says which, in French.
     void Open(const std::string& path);
+    const std::vector<std::string>& OpenNotes() const { return openNotes_; }
     // False when the document has no name of its own yet (a new document): the
     // front end then asks for one and calls SaveAs.
     bool Save();
@@ -53,9 +57,12 @@ public:
     const TInstanceExpander* Expander();
 
 private:
+    void CompleteOptions();
+
     TSettings settings_;
     TXMLDocument document_;
     std::unique_ptr<TInstanceExpander> expander_;
+    std::vector<std::string> openNotes_;
 };
 
 }  // namespace pexaro

@@ -24,6 +24,7 @@
 
 #include "core/base/convert.h"
 #include "core/base/files.h"
+#include "core/base/strings.h"
 #include "gui/app/help_frame.h"
 #include "gui/common/function_menus.h"
 #include "gui/common/icons.h"
@@ -33,6 +34,7 @@
 #include "gui/common/user_dialogs.h"
 #include "gui/description/descript_frame.h"
 #include "gui/description/function_area.h"
+#include "gui/execoptions/options_exec_frame.h"
 #include "gui/execution/exec_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
@@ -209,7 +211,7 @@ void TPexaForm::CreatePages() {
     descript_ = descript;
     orga_ = pending(QStringLiteral("Organisation"), 4);
     simul_ = pending(QStringLiteral("Simulation"), 5);
-    optionsExec_ = pending(QStringLiteral("Options d'exécution"), 6);
+    optionsExec_ = new TOptionsExecFrame(ws, ev);
     exec_ = new TExecFrame(ws, ev);
     inspect_ = pending(QStringLiteral("Inspection des données"), 9);
 
@@ -433,6 +435,12 @@ bool TPexaForm::OpenPath(const QString& path, TPageId page) {
     ShowPageQuietly(page);
     Guarded(this, [this] { LoadPages(); });
     SetTitleFromDocument();
+    // A document of another version: what it lacked and was given its default.
+    const auto& notes = workspace_.OpenNotes();
+    if (!notes.empty())
+        statusBar()->showMessage(QStringLiteral("Document d'une autre version, valeurs par défaut utilisées : ") +
+                                     Q(Join(notes, " ")),
+                                 kHintMs * 3);
     return true;
 }
 

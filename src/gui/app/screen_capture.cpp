@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QThread>
 
@@ -17,9 +18,12 @@
 #include "gui/app/pexa_form.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/description/definir_bloc_form.h"
+#include "gui/execoptions/options_dialogs.h"
+#include "gui/execoptions/options_exec_frame.h"
 #include "gui/execution/exec_frame.h"
 #include "gui/description/descript_frame.h"
 #include "gui/common/number_format.h"
+#include "gui/common/qt_text.h"
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/config_hard_frame.h"
 
@@ -51,6 +55,7 @@ public:
     }
     void Inform(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
     void Error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+    QColor Color(QWidget*, const QColor&) override { return QColor(); }
 };
 
 }  // namespace
@@ -132,6 +137,49 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
             Save(descript->DefinitionForm(), directory, QStringLiteral("3c-dialogue-definition-bloc"));
             descript->DefinitionForm()->hide();
         }
+    }
+
+    // The execution options on the demo's second trial type with its channels
+    // chosen, the channel menu and the three dialogs on stored values.
+    form.GoToPage(TPageId::OptionsExec);
+    if (auto* options = form.findChild<TOptionsExecFrame*>()) {
+        TXMLROOTType root = form.Workspace().Root();
+        const int trialType = options->TrialTypeBox()->count() > 1 ? 1 : 0;
+        options->SelectTrialType(trialType);
+        options->ChannelGrid()->selectAll();
+        Save(&form, directory, QStringLiteral("6a-options-sequence"));
+        options->UpdateChannelActions();
+        QMenu* menu = options->ChannelMenu();
+        menu->popup(options->ChannelGrid()->viewport()->mapToGlobal(QPoint(120, 30)));
+        Save(menu, directory, QStringLiteral("6b-menu-canaux"));
+        menu->hide();
+        if (!root.ST().Empty()) {
+            TXMLSTType st = root.ST().Items(trialType);
+            const std::vector<TChannelOption> channels = ChannelOptions(st, root.BuildChannelInfo(1, 1));
+            if (!channels.empty()) {
+                QStringList names;
+                for (const TChannelOption& c : channels) names << Q(c.Name);
+                options->ChannelDialog()->Prepare(names, QString(), channels[0].Recorded, channels[0].Visualised);
+                options->ChannelDialog()->show();
+                Save(options->ChannelDialog(), directory, QStringLiteral("6c-dialogue-options-canaux"));
+                options->ChannelDialog()->hide();
+            }
+            if (!st.GRAPHES().Empty()) {
+                options->GraphDialog()->Prepare(ReadGraph(st.GRAPHES().Items(0), UserNumberFormat()));
+                options->GraphDialog()->show();
+                Save(options->GraphDialog(), directory, QStringLiteral("6d-dialogue-graphe"));
+                options->GraphDialog()->hide();
+                const std::vector<TCurveFields> curves = ReadCurves(st, 0);
+                if (!curves.empty()) {
+                    options->CurveDialog()->Prepare(CurveChoices(st, 0, 0), curves[0], true);
+                    options->CurveDialog()->show();
+                    Save(options->CurveDialog(), directory, QStringLiteral("6e-dialogue-courbe"));
+                    options->CurveDialog()->hide();
+                }
+            }
+        }
+        options->ChannelGrid()->clearSelection();
+        options->SelectTrialType(0);
     }
 
     form.GoToPage(TPageId::ParamGene);

@@ -1,5 +1,6 @@
 #include "gui/common/user_dialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 
 namespace pexaro::gui {
@@ -40,6 +41,10 @@ void TDesktopDialogs::Inform(QWidget* parent, const QString& text) {
 
 void TDesktopDialogs::Error(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QStringLiteral("Pexaro"), text);
+}
+
+QColor TUserDialogs::Color(QWidget* parent, const QColor& initial) {
+    return QColorDialog::getColor(initial, parent, QStringLiteral("Couleur"));
 }
 
 void ReportError(QWidget* parent, const std::exception& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 
@@ -21,6 +22,10 @@ public:
                                             QMessageBox::StandardButtons buttons) = 0;
     virtual void Inform(QWidget* parent, const QString& text) = 0;
     virtual void Error(QWidget* parent, const QString& text) = 0;
+    // The desktop's colour chooser, opened on `initial`; an invalid colour when the
+    // user cancels. Not pure: sets of answers that never choose a colour need not
+    // say so, and get the real chooser.
+    virtual QColor Color(QWidget* parent, const QColor& initial);
 };
 
 // The real dialogs of the desktop.

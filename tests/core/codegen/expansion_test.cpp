@@ -361,7 +361,8 @@ TEST_F(ExpandTest, TransfertKeepsOnlyTransferableChannelsInTheOptions) {
         Channels("LISTECANAUXENREG", {"FORCE", "Moteur", "Position"}) +
         Channels("LISTECANAUXVISU", {"Position"}) +
         Graph("Y=f(t)", Curve("Force", "Position") + Curve("Position", "temps")) +
-        Graph("Y=f(X)", Curve("Force", "Position")) + Graph("Y=f(X)", Curve("Moteur", "force"));
+        Graph("Y=f(X)", Curve("Force", "Position")) + Graph("Y=f(X)", Curve("Moteur", "force")) +
+        Graph("Oscillo", "");
     const std::string st =
         "<ST NOM=\"A\" FULLSCREEN=\"0\" STATUSBAR=\"1\">" + test::Block("DEBUT", "", "") +
         test::Block("NORMAL", "", "", test::Instance({"Transfert", "T", "A", {}, {"Force"}, {}, ""})) +
@@ -388,11 +389,12 @@ TEST_F(ExpandTest, TransfertKeepsOnlyTransferableChannelsInTheOptions) {
     const TXMLSTType a = root.ST().Items(0);
     EXPECT_EQ(names(a.LISTECANAUXENREG()), (TLines{"FORCE", "Moteur"}));
     EXPECT_TRUE(names(a.LISTECANAUXVISU()).empty());
-    // The abscissa counts only in a Y=f(X) graph; a graph left without curves goes.
-    EXPECT_EQ(curves(a), (TLines{"Y=f(t): Force/Position", "Y=f(X): Moteur/force"}));
+    // The abscissa counts only in a Y=f(X) graph; a graph left without curves goes,
+    // one that had none yet (just made on the options page) stays.
+    EXPECT_EQ(curves(a), (TLines{"Y=f(t): Force/Position", "Y=f(X): Moteur/force", "Oscillo:"}));
     const TXMLSTType b = root.ST().Items(1);
     EXPECT_EQ(names(b.LISTECANAUXENREG()), (TLines{"FORCE", "Moteur", "Position"}));
-    EXPECT_EQ(curves(b).size(), 3u);
+    EXPECT_EQ(curves(b).size(), 4u);
 }
 
 // The ICE link sends the outputs every FEG / port frequency events; the end-of-

@@ -48,6 +48,31 @@ TEST_F(WorkspaceTest, NewDocumentNeedsANameOnItsFirstSave) {
     EXPECT_TRUE(Ws().Save());
 }
 
+// A document written by another version without the naming of data files opens
+// with the default naming; the file itself is left as it was until it is saved.
+TEST_F(WorkspaceTest, AnOlderDocumentWithoutExecutionOptionsOpensWithTheirDefaults) {
+    std::string text = ReadFileBytes(Dir() + "app/Prototype.dcm");
+    const size_t format = text.find("  <FORMATNOMFICHIERSSAVE");
+    ASSERT_NE(format, std::string::npos);
+    text.erase(format, text.find('\n', format) - format + 1);
+    WriteFileAtomic(Dir() + "ancien.dcm", text);
+    Ws().Open(Dir() + "ancien.dcm");
+    ASSERT_EQ(Ws().OpenNotes().size(), 1u);
+    EXPECT_EQ(Ws().OpenNotes()[0], "Format des fichiers de sauvegarde absent : le format par défaut (Nom canal + "
+                                   "n°Session + n°Essai) est utilisé.");
+    EXPECT_FALSE(Ws().Modified());
+    TXMLFORMATNOMFICHIERSSAVEType f = Ws().Root().FORMATNOMFICHIERSSAVE();
+    EXPECT_EQ(f.UseNOMST() + f.UseNOMSESSION(), 0);
+    EXPECT_EQ(f.UseNOMCANAL() + f.UseNUMSESSION() + f.UseNUMESSAI(), 3);
+    EXPECT_EQ(ReadFileBytes(Dir() + "ancien.dcm"), text);
+    // The shipped template itself is complete, and names files the default way.
+    Ws().Close();
+    Ws().New();
+    EXPECT_TRUE(Ws().OpenNotes().empty());
+    EXPECT_EQ(Ws().Root().FORMATNOMFICHIERSSAVE().UseNOMSESSION(), 0);
+    EXPECT_EQ(Ws().Root().FORMATNOMFICHIERSSAVE().UseNOMST(), 0);
+}
+
 TEST_F(WorkspaceTest, OpenSetsTheExperimentDirectoryAndTheRecentFiles) {
     ForceDirectories(Dir() + "x");
     std::array<std::string, 6> paths;
