@@ -22,11 +22,13 @@ fi
 
 RESULTS="$PWD/$BUILD_DIR/demo-results"
 mkdir -p "$RESULTS"
-echo "No display: running the headless pipeline on the demo experiment."
+echo "Pas d'écran : la chaîne sans fenêtre est lancée sur l'expérience de démonstration."
 "$BUILD_DIR/bin/pexaro-cli" info "$DEMO" | tee "$RESULTS/info.txt"
 "$BUILD_DIR/bin/pexaro-cli" check "$DEMO" 2>&1 | tee "$RESULTS/check.txt"
+"$BUILD_DIR/bin/pexaro-cli" organisation "$DEMO" 2>&1 | tee "$RESULTS/organisation.txt"
+"$BUILD_DIR/bin/pexaro-cli" options "$DEMO" 2>&1 | tee "$RESULTS/options.txt"
 "$BUILD_DIR/bin/pexaro-cli" generate "$DEMO" 2>&1 | tee "$RESULTS/generation.txt"
 "$BUILD_DIR/bin/pexaro-cli" compile "$DEMO" 2>&1 | tee "$RESULTS/compilation.txt"
 echo
-echo "Results of the demo run: $RESULTS (info.txt, check.txt, generation.txt, compilation.txt)"
-echo "ADbasic programs and process files: $WORK/BinSources"
+echo "Résultats : $RESULTS (info.txt, check.txt, organisation.txt, options.txt, generation.txt, compilation.txt)"
+echo "Programmes ADbasic et fichiers process : $WORK/BinSources"

@@ -27,7 +27,7 @@ for p in $PACKAGES; do
 done
 
 if [ -z "$missing" ]; then
-    echo "setup: every package is already installed"
+    echo "setup : tous les paquets sont déjà installés"
     exit 0
 fi
 
@@ -37,7 +37,7 @@ else
     SUDO="sudo"
 fi
 
-echo "setup: installing$missing"
+echo "setup : installation de$missing"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 # shellcheck disable=SC2086
