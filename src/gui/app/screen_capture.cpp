@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QThread>
 
@@ -22,6 +23,10 @@
 #include "gui/common/number_format.h"
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/config_hard_frame.h"
+#include "gui/organisation/distribution_dialog.h"
+#include "gui/organisation/orga_frame.h"
+#include "gui/organisation/sessions_tab.h"
+#include "gui/organisation/subjects_tab.h"
 
 namespace pexaro::gui {
 
@@ -132,6 +137,31 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
             Save(descript->DefinitionForm(), directory, QStringLiteral("3c-dialogue-definition-bloc"));
             descript->DefinitionForm()->hide();
         }
+    }
+
+    // The organisation page on the demo's second session, its trial menu, the
+    // distribution dialog and the first subject.
+    form.GoToPage(TPageId::Organisation);
+    if (auto* orga = form.findChild<TOrgaFrame*>()) {
+        TSessionsTab* sessions = orga->Sessions();
+        sessions->SelectSession(sessions->SessionsView()->model()->rowCount() > 1 ? 1 : 0);
+        sessions->SelectTrials(2, 5);
+        Save(&form, directory, QStringLiteral("4a-organisation-sessions"));
+        QMenu* trials = sessions->TrialMenu();
+        trials->popup(sessions->TrialsView()->mapToGlobal(QPoint(120, 120)));
+        Save(trials, directory, QStringLiteral("4b-menu-essais"));
+        trials->hide();
+        sessions->Distribution()->Open();
+        sessions->Distribution()->AddAll();
+        Save(sessions->Distribution(), directory, QStringLiteral("4c-dialogue-repartition"));
+        sessions->Distribution()->hide();
+        sessions->Statistics()->Open(sessions->SelectedSession());
+        Save(sessions->Statistics(), directory, QStringLiteral("4d-dialogue-stats"));
+        sessions->Statistics()->hide();
+        orga->Tabs()->setCurrentIndex(1);
+        orga->Subjects()->SelectSubject(0);
+        Save(&form, directory, QStringLiteral("4e-organisation-sujets"));
+        orga->Tabs()->setCurrentIndex(0);
     }
 
     form.GoToPage(TPageId::ParamGene);

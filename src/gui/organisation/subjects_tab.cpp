@@ -76,15 +76,16 @@ TSubjectsTab::TSubjectsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
     attributes_->horizontalHeader()->setStretchLastSection(true);
     attributes_->setToolTip(QStringLiteral("La dernière ligne ajoute un attribut ; un attribut sans nom est supprimé."));
     trialsView_ = NewGrid(this, trials_, "EssaisSujetGrid");
-    trialsView_->setColumnWidth(0, 160);
-    trialsView_->setColumnWidth(1, 220);
-    trialsView_->setColumnWidth(2, 140);
+    trialsView_->setColumnWidth(0, 130);
+    trialsView_->setColumnWidth(1, 170);
+    trialsView_->setColumnWidth(2, 130);
     parametersView_ = NewGrid(this, parameters_, "ParametresGrid");
-    parametersView_->hide();
 
     auto* middle = new QSplitter(Qt::Vertical, this);
     middle->addWidget(Titled(middle, QStringLiteral("Attributs"), attributes_));
-    middle->addWidget(Titled(middle, QStringLiteral("Paramètres"), parametersView_));
+    parametersBox_ = Titled(middle, QStringLiteral("Paramètres"), parametersView_);
+    parametersBox_->hide();
+    middle->addWidget(parametersBox_);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(left);
     splitter->addWidget(middle);
@@ -157,7 +158,7 @@ void TSubjectsTab::Clear() {
     }
     FillAttributes({});
     trials_->SetRows({});
-    parametersView_->hide();
+    parametersBox_->hide();
 }
 
 void TSubjectsTab::SelectSubject(int index) {
@@ -169,7 +170,7 @@ void TSubjectsTab::SelectSubject(int index) {
 }
 
 void TSubjectsTab::ShowSubject() {
-    parametersView_->hide();
+    parametersBox_->hide();
     if (!workspace_.IsOpen() || subject_ < 0) {
         FillAttributes({});
         trials_->SetRows({});
@@ -187,7 +188,7 @@ void TSubjectsTab::ShowSubject() {
         std::vector<QStringList> rows;
         for (const auto& row : view.Table.Rows) rows.push_back(QStrings(row));
         parameters_->SetRows(std::move(rows));
-        parametersView_->show();
+        parametersBox_->show();
     }
     ShowMessages(view.Messages);
 }

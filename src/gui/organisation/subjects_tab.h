@@ -66,6 +66,8 @@ private:
     TTextTableModel* parameters_;
     QTableView* trialsView_;
     QTableView* parametersView_;
+    // The parameter grid with its title, shown only with a parameter file.
+    QWidget* parametersBox_;
     TSubjectDialog* dialog_;
     int subject_ = -1;
     bool filling_ = false;

@@ -243,7 +243,7 @@ TEST_F(OrgaFrameTest, SubjectShowsItsAttributesTrialsAndParameterFile) {
     Subjects().SelectSubject(0);
     EXPECT_EQ(Subjects().Attributes()->rowCount(), 3);  // two and the empty one
     EXPECT_EQ(Subjects().Attributes()->item(0, 1)->text(), QStringLiteral("24"));
-    ASSERT_FALSE(Subjects().ParametersView()->isHidden());
+    ASSERT_FALSE(Subjects().ParametersView()->parentWidget()->isHidden());
     EXPECT_EQ(Subjects().ParametersView()->model()->rowCount(), 2);
     EXPECT_EQ(Subjects().ParametersView()->model()->columnCount(), 2);
     ASSERT_EQ(dialogs_.informed.size(), 1);
@@ -262,7 +262,7 @@ TEST_F(OrgaFrameTest, SubjectShowsItsAttributesTrialsAndParameterFile) {
 
     // Without a parameter file the grid hides.
     Subjects().SelectSubject(1);
-    EXPECT_TRUE(Subjects().ParametersView()->isHidden());
+    EXPECT_TRUE(Subjects().ParametersView()->parentWidget()->isHidden());
 }
 
 TEST_F(OrgaFrameTest, RenameAndDeleteASubjectWithItsDirectory) {
