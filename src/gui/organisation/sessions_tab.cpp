@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -126,6 +127,12 @@ TSessionsTab::TSessionsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
     connect(exportButton, &QPushButton::clicked, this, &TSessionsTab::ExportRequested);
     connect(apply, &QPushButton::clicked, this, &TSessionsTab::ApplyToSubjectsRequested);
     connect(fromSubject, &QPushButton::clicked, this, &TSessionsTab::ImportFromSubjectRequested);
+    // Ctrl+A selects every trial and makes the first one current, so that the
+    // trial menu acts on all of them.
+    auto* selectAll = new QShortcut(QKeySequence::SelectAll, trialsView_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(selectAll, &QShortcut::activated, this, [this] {
+        if (trials_->rowCount() > 0) SelectTrials(0, trials_->rowCount() - 1);
+    });
     connect(sessionsView_, &QTableView::doubleClicked, this, [this] { ModifySession(); });
     connect(sessionsView_, &QWidget::customContextMenuRequested, this, &TSessionsTab::ShowSessionMenu);
     connect(trialsView_, &QWidget::customContextMenuRequested, this, &TSessionsTab::ShowTrialMenu);

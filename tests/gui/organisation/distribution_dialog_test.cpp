@@ -73,6 +73,24 @@ TEST_F(DistributionDialogTest, EachModeWritesItsOrder) {
     EXPECT_EQ(Sessions().Statistics()->Counts()->Rows()[0], (QStringList{QStringLiteral("Repos"), QStringLiteral("10")}));
 }
 
+// Lists go to the session selected when "Appliquer" is pressed, packets to the
+// one selected when the dialog opened.
+TEST_F(DistributionDialogTest, EachTabHasItsTargetSession) {
+    dialog_->AddAll();
+    Sessions().SelectSession(0);
+    const std::string first = Trial(0, 0);
+    dialog_->SetMode(TDistributionMode::PacketCyclic);
+    ASSERT_TRUE(dialog_->Apply());
+    EXPECT_EQ(Trial(0, 0), first);
+    EXPECT_EQ(Types(), "RPRPRPRPRPRPRPRPRPRP");
+    dialog_->SetMode(TDistributionMode::ListCyclic);
+    ASSERT_EQ(PlanSession(0).ESSAI()[1].NOMST(), "Repos");
+    dialog_->TrialList()->setText(QStringLiteral("1;2"));
+    ASSERT_TRUE(dialog_->Apply());
+    EXPECT_EQ(PlanSession(0).ESSAI()[1].NOMST(), "Perturbation");
+    EXPECT_EQ(Types(), "RPRPRPRPRPRPRPRPRPRP");
+}
+
 TEST_F(DistributionDialogTest, BadInputsWriteNothing) {
     dialog_->AddAll();
     struct TCase {

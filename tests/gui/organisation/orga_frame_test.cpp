@@ -9,11 +9,16 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "core/base/files.h"
 #include "core/organisation/plan.h"
 #include "core/organisation/subjects.h"
 #include "gui/organisation/distribution_dialog.h"
+#include "gui/organisation/name_dialogs.h"
 #include "gui/organisation/subject_choice_dialogs.h"
 #include "orga_frame_fixture.h"
 
@@ -156,6 +161,44 @@ TEST_F(OrgaFrameTest, TrialMenuActsOnTheSelection) {
     Sessions().SelectTrials(0, 1);
     Sessions().DeleteTrials();
     EXPECT_EQ(PlanSession(s).ESSAI().Count(), 4);
+}
+
+// The buttons open the session dialog with its proposal; OK creates, the double
+// click modifies.
+TEST_F(OrgaFrameTest, SessionDialogProposesThenModifies) {
+    TSessionDialog* dialog = Sessions().Dialog();
+    QString proposedName, proposedTrials;
+    QTimer::singleShot(0, dialog, [&] {
+        proposedName = dialog->Name();
+        proposedTrials = dialog->Trials();
+        dialog->findChild<QLineEdit*>("NbEssaisEdit")->setText(QStringLiteral("5"));
+        dialog->accept();
+    });
+    Sessions().findChild<QPushButton*>("AjouterSessionButton")->click();
+    EXPECT_EQ(proposedName, QStringLiteral("SESSION3"));
+    EXPECT_EQ(proposedTrials, QStringLiteral("1"));
+    ASSERT_EQ(Root().SESSION().Count(), 3);
+    EXPECT_EQ(PlanSession(2).NOM(), "SESSION3");
+    Sessions().SelectTrials(0, 4);
+    Sessions().MarkTrials(true);
+
+    QTimer::singleShot(0, dialog, [&] {
+        proposedTrials = dialog->Trials();
+        dialog->findChild<QLineEdit*>("NomEdit")->setText(QStringLiteral("Courte"));
+        dialog->findChild<QLineEdit*>("NbEssaisEdit")->setText(QStringLiteral("2"));
+        dialog->accept();
+    });
+    Sessions().ModifySession();
+    EXPECT_EQ(proposedTrials, QStringLiteral("5"));
+    EXPECT_EQ(PlanSession(2).NOM(), "Courte");
+    ASSERT_EQ(PlanSession(2).ESSAI().Count(), 2);
+    EXPECT_EQ(Trial(2, 1), "?;Manuel;EFFECTUE");
+
+    // Ctrl+A selects every trial, the first one current.
+    Sessions().TrialsView()->setFocus();
+    QTest::keyClick(Sessions().TrialsView(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Sessions().SelectedTrials(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Sessions().CurrentTrial(), 0);
 }
 
 TEST_F(OrgaFrameTest, MenusAreEnabledOnlyWhenTheyCanAct) {
