@@ -47,7 +47,7 @@ void Save(QWidget* widget, const QString& directory, const QString& name) {
 // Nobody answers questions during a capture: messages go to the standard error.
 class TCaptureDialogs : public TUserDialogs {
 public:
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return QString(); }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
     QString Directory(QWidget*, const QString&, const QString&) override { return QString(); }
     QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {

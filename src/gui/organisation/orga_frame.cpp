@@ -90,7 +90,8 @@ void TOrgaFrame::ImportPlanFrom(int subject) {
 
 void TOrgaFrame::AskImport() {
     if (!Workspace().IsOpen()) return;
-    const QString path = Dialogs().OpenFileName(this, Q(Workspace().Settings().RepManips), kTextFilter);
+    const QString path = Dialogs().OpenFileName(this, Q(Workspace().Settings().RepManips), kTextFilter,
+                                                QStringLiteral("Selectionner le fichier à importer"));
     if (!path.isEmpty()) ImportFile(path);
 }
 

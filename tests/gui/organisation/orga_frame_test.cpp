@@ -260,6 +260,22 @@ TEST_F(OrgaFrameTest, ExportThenImportGivesThePlanBack) {
     EXPECT_EQ(PlanText(), plan);
 }
 
+TEST_F(OrgaFrameTest, ExportAndImportButtonsAskForTheirFile) {
+    const std::string plan = PlanText();
+    dialogs_.saveNames = {QString::fromStdString(Dir() + "choisi.ini")};
+    Sessions().findChild<QPushButton*>("ExporterButton")->click();
+    EXPECT_TRUE(FileExists(Dir() + "choisi.ini"));
+    Sessions().SelectSession(0);
+    Sessions().DeleteSession();
+    // Cancelled: nothing imported.
+    Sessions().findChild<QPushButton*>("ImporterButton")->click();
+    EXPECT_EQ(dialogs_.lastTitle, QStringLiteral("Selectionner le fichier à importer"));
+    EXPECT_NE(PlanText(), plan);
+    dialogs_.openNames = {QString::fromStdString(Dir() + "choisi.ini")};
+    Sessions().findChild<QPushButton*>("ImporterButton")->click();
+    EXPECT_EQ(PlanText(), plan);
+}
+
 TEST_F(OrgaFrameTest, ImportFromASubjectAndTheChoiceDialogs) {
     Sessions().SelectSession(0);
     ASSERT_TRUE(Sessions().ChangeSession(QStringLiteral("Familiarisation"), QStringLiteral("3")));
