@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/files.h"
@@ -217,8 +218,13 @@ void TSubjectsTab::WriteAttributes() {
     TXMLSUJETType subject = workspace_.Root().SUJET()[subject_];
     const bool written = Guarded(this, [&] { SetSubjectAttributes(subject, rows); });
     // After a refusal the editor shows the document again; after a write it
-    // drops the rows without a name and offers a new empty one.
-    FillAttributes(SubjectAttributes(subject));
+    // drops the rows without a name and offers a new empty one. Later: the item
+    // being edited must outlive the signal that brought us here.
+    const int shown = subject_;
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown == subject_ && workspace_.IsOpen() && subject_ < workspace_.Root().SUJET().Count())
+            FillAttributes(SubjectAttributes(workspace_.Root().SUJET()[subject_]));
+    });
     if (written) emit SubjectsChanged();
 }
 

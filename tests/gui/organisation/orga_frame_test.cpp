@@ -95,6 +95,7 @@ TEST_F(OrgaFrameTest, RefusalsShowTheirMessageAndLeaveTheDocument) {
         }
     }
     // The attribute editor shows the document again after its refusal.
+    QCoreApplication::processEvents();
     EXPECT_EQ(Subjects().Attributes()->item(1, 0)->text(), QStringLiteral("Lateralite"));
 }
 
@@ -316,6 +317,8 @@ TEST_F(OrgaFrameTest, SubjectShowsItsAttributesTrialsAndParameterFile) {
     Subjects().Attributes()->item(0, 0)->setText(QString());
     const std::vector<TAttribute> attributes = SubjectAttributes(Root().SUJET()[0]);
     ASSERT_EQ(attributes.size(), 2u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Subjects().Attributes()->rowCount(), 3);
     EXPECT_EQ(attributes[1].Name, "Groupe");
     EXPECT_EQ(attributes[1].Value, "B");
 
