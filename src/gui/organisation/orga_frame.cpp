@@ -46,7 +46,8 @@ TOrgaFrame::TOrgaFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* 
 
 void TOrgaFrame::LoadPage() {
     ClearPage();
-    RefreshPage();
+    sessions_->Reload();
+    subjects_->Reload();
 }
 
 void TOrgaFrame::ClearPage() {
@@ -54,9 +55,15 @@ void TOrgaFrame::ClearPage() {
     subjects_->Clear();
 }
 
-void TOrgaFrame::ActivatePage() { RefreshPage(); }
+void TOrgaFrame::ActivatePage() {
+    sessions_->Reload();
+    subjects_->Reload();
+}
 
 void TOrgaFrame::RefreshPage() {
+    // The main window refreshes every page four times a second; a hidden one
+    // reads the document when it is shown again.
+    if (!isVisible()) return;
     sessions_->Reload();
     subjects_->Reload();
 }

@@ -367,6 +367,10 @@ TEST_F(OrgaFrameTest, ALargeCohortOpensQuickly) {
     Subjects().SelectSubject(400);
     frame_->RefreshPage();
     EXPECT_LT(timer.elapsed(), 2000);
+    // The refresh that runs four times a second stays well within its period.
+    timer.restart();
+    for (int i = 0; i < 4; ++i) frame_->RefreshPage();
+    EXPECT_LT(timer.elapsed() / 4, 100);
     EXPECT_EQ(Subjects().TrialsView()->model()->rowCount(), SessionsProgress(Root().SESSION()).Trials);
     EXPECT_EQ(Sessions().TrialsView()->model()->rowCount(), 200);
 }
