@@ -70,6 +70,9 @@ TSubjectsTab::TSubjectsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
     buttons->addWidget(remove);
     buttons->addStretch(1);
     leftLayout->addLayout(buttons);
+    auto* importParameters = new QPushButton(QStringLiteral("Importer des paramètres ..."), left);
+    importParameters->setObjectName(QStringLiteral("ImporterParametresButton"));
+    leftLayout->addWidget(importParameters);
 
     attributes_ = new QTableWidget(0, 2, this);
     attributes_->setObjectName(QStringLiteral("AttributsEditor"));
@@ -81,6 +84,9 @@ TSubjectsTab::TSubjectsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
     trialsView_->setColumnWidth(1, 170);
     trialsView_->setColumnWidth(2, 130);
     parametersView_ = NewGrid(this, parameters_, "ParametresGrid");
+    parameters_->SetEditable(true);
+    parametersView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
 
     auto* middle = new QSplitter(Qt::Vertical, this);
     middle->addWidget(Titled(middle, QStringLiteral("Attributs"), attributes_));
@@ -105,6 +111,9 @@ TSubjectsTab::TSubjectsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
         ShowSubject();
     });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { RenameSubject(); });
+    connect(importParameters, &QPushButton::clicked, this, &TSubjectsTab::AskParameterImport);
+    connect(parameters_, &TTextTableModel::CellEdited, this,
+            [this](int row, int column, const QString& text) { EditParameter(row, column, text); });
     connect(attributes_, &QTableWidget::itemChanged, this, [this] {
         if (!filling_) WriteAttributes();
     });
@@ -283,6 +292,48 @@ void TSubjectsTab::DeleteSubject() {
     Reload();
     ShowMessages(messages);
     if (deleted) emit SubjectsChanged();
+}
+
+bool TSubjectsTab::EditParameter(int row, int column, const QString& text) {
+    if (!workspace_.IsOpen() || subject_ < 0) return false;
+    TParameterTable table;
+    for (int c = 0; c < parameters_->columnCount(); ++c)
+        table.Header.push_back(S(parameters_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+    for (const QStringList& r : parameters_->Rows()) {
+        std::vector<std::string> values;
+        for (const QString& v : r) values.push_back(S(v));
+        values.resize(table.Header.size());
+        table.Rows.push_back(std::move(values));
+    }
+    if (row < 0 || row >= static_cast<int>(table.Rows.size()) || column < 0 ||
+        column >= static_cast<int>(table.Header.size()))
+        return false;
+    table.Rows[row][column] = S(text);
+    TXMLROOTType root = workspace_.Root();
+    const bool written =
+        Guarded(this, [&] { WriteParameterFile(root, root.SUJET()[subject_], table, ExperimentDir()); });
+    // The grid shows the file as it now is, once the editor has closed.
+    const int shown = subject_;
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown == subject_) ShowSubject();
+    });
+    return written;
+}
+
+void TSubjectsTab::AskParameterImport() {
+    if (!workspace_.IsOpen() || subject_ < 0) return;
+    const QString path = Dialogs().OpenFileName(this, Q(workspace_.Settings().RepManips),
+                                                QStringLiteral("Fichier de paramètres (*.prm);;Fichier texte (*)"));
+    if (!path.isEmpty()) ImportParameters(path);
+}
+
+bool TSubjectsTab::ImportParameters(const QString& path) {
+    if (!workspace_.IsOpen() || subject_ < 0) return false;
+    TXMLROOTType root = workspace_.Root();
+    const bool imported =
+        Guarded(this, [&] { ImportParameterFile(root, root.SUJET()[subject_], SPath(path), ExperimentDir()); });
+    if (imported) ShowSubject();
+    return imported;
 }
 
 }  // namespace pexaro::gui

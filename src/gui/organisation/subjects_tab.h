@@ -43,6 +43,11 @@ public:
 
     // The attribute editor's rows, written to the selected subject.
     void WriteAttributes();
+    // A value typed in the parameter grid, written to the subject's file.
+    bool EditParameter(int row, int column, const QString& text);
+    // "Importer des paramètres ...": a parameter file from elsewhere becomes the subject's.
+    void AskParameterImport();
+    bool ImportParameters(const QString& path);
 
     QListWidget* SubjectList() const { return list_; }
     QTableWidget* Attributes() const { return attributes_; }

@@ -44,8 +44,20 @@ int TTextTableModel::rowCount(const QModelIndex& parent) const {
 
 int TTextTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(headers_.size()); }
 
+Qt::ItemFlags TTextTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    return editable_ ? f | Qt::ItemIsEditable : f;
+}
+
+bool TTextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!editable_ || role != Qt::EditRole || !index.isValid()) return false;
+    if (value.toString() == data(index, Qt::DisplayRole).toString()) return false;
+    emit CellEdited(index.row(), index.column(), value.toString());
+    return true;
+}
+
 QVariant TTextTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()) return QVariant();
     const QStringList& row = rows_[index.row()];
     return index.column() < row.size() ? row[index.column()] : QString();
 }

@@ -327,6 +327,31 @@ TEST_F(OrgaFrameTest, SubjectShowsItsAttributesTrialsAndParameterFile) {
     EXPECT_TRUE(Subjects().ParametersView()->parentWidget()->isHidden());
 }
 
+TEST_F(OrgaFrameTest, ParameterValuesAreEditedAndImportedWhenTheyFit) {
+    WriteFileAtomic(Dir() + "S01.prm", "Seuil;NumEssai\r\n1.5;2\r\n");
+    Subjects().SelectSubject(0);
+    QAbstractItemModel* grid = Subjects().ParametersView()->model();
+    ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("7"), Qt::EditRole));
+    EXPECT_EQ(ReadFileBytes(Dir() + "S01.prm"), "Seuil;NumEssai\r\n1.5;7\r\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->index(0, 1).data().toString(), QStringLiteral("7"));
+
+    // A whole-number parameter refuses a fraction: the file and the grid stay.
+    grid->setData(grid->index(0, 1), QStringLiteral("7.5"), Qt::EditRole);
+    EXPECT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_EQ(ReadFileBytes(Dir() + "S01.prm"), "Seuil;NumEssai\r\n1.5;7\r\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->index(0, 1).data().toString(), QStringLiteral("7"));
+
+    // A file from elsewhere replaces it only when it fits.
+    WriteFileAtomic(Dir() + "autre.txt", "Seuil\r\n4\r\n5\r\n");
+    ASSERT_TRUE(Subjects().ImportParameters(QString::fromStdString(Dir() + "autre.txt")));
+    EXPECT_EQ(grid->rowCount(), 2);
+    WriteFileAtomic(Dir() + "faux.txt", "Inconnu\r\n4\r\n");
+    EXPECT_FALSE(Subjects().ImportParameters(QString::fromStdString(Dir() + "faux.txt")));
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
 TEST_F(OrgaFrameTest, RenameAndDeleteASubjectWithItsDirectory) {
     ForceDirectories(Dir() + "S01");
     WriteFileAtomic(Dir() + "S01/essai.sau", "x");
