@@ -21,7 +21,10 @@ public:
     QStringList asked, informed, errors;
     int saveDialogs = 0;
 
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return Take(openNames); }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString& title) override {
+        lastTitle = title;
+        return Take(openNames);
+    }
     QString SaveFileName(QWidget*, const QString&, const QString& filter, const QString&) override {
         ++saveDialogs;
         lastFilter = filter;
@@ -49,6 +52,7 @@ public:
     }
 
     QString lastFilter;
+    QString lastTitle;
 
 private:
     static QString Take(std::deque<QString>& queue) {

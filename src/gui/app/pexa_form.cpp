@@ -38,6 +38,7 @@
 #include "gui/execution/exec_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
+#include "gui/organisation/orga_frame.h"
 #include "gui/common/qt_text.h"
 
 namespace pexaro::gui {
@@ -209,7 +210,7 @@ void TPexaForm::CreatePages() {
     auto* descript = new TDescriptFrame(ws, ev);
     descript->SetFunctionMenus(menus_);
     descript_ = descript;
-    orga_ = pending(QStringLiteral("Organisation"), 4);
+    orga_ = new TOrgaFrame(ws, ev);
     simul_ = pending(QStringLiteral("Simulation"), 5);
     optionsExec_ = new TOptionsExecFrame(ws, ev);
     exec_ = new TExecFrame(ws, ev);

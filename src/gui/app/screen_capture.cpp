@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QThread>
@@ -26,6 +27,10 @@
 #include "gui/common/qt_text.h"
 #include "gui/hardware/channel_dialogs.h"
 #include "gui/hardware/config_hard_frame.h"
+#include "gui/organisation/distribution_dialog.h"
+#include "gui/organisation/orga_frame.h"
+#include "gui/organisation/sessions_tab.h"
+#include "gui/organisation/subjects_tab.h"
 
 namespace pexaro::gui {
 
@@ -46,7 +51,7 @@ void Save(QWidget* widget, const QString& directory, const QString& name) {
 // Nobody answers questions during a capture: messages go to the standard error.
 class TCaptureDialogs : public TUserDialogs {
 public:
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return QString(); }
+    QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
     QString Directory(QWidget*, const QString&, const QString&) override { return QString(); }
     QMessageBox::StandardButton Ask(QWidget*, const QString& text, QMessageBox::StandardButtons) override {
@@ -137,6 +142,31 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
             Save(descript->DefinitionForm(), directory, QStringLiteral("3c-dialogue-definition-bloc"));
             descript->DefinitionForm()->hide();
         }
+    }
+
+    // The organisation page on the demo's second session, its trial menu, the
+    // distribution dialog and the first subject.
+    form.GoToPage(TPageId::Organisation);
+    if (auto* orga = form.findChild<TOrgaFrame*>()) {
+        TSessionsTab* sessions = orga->Sessions();
+        sessions->SelectSession(sessions->SessionsView()->model()->rowCount() > 1 ? 1 : 0);
+        sessions->SelectTrials(2, 5);
+        Save(&form, directory, QStringLiteral("4a-organisation-sessions"));
+        QMenu* trials = sessions->TrialMenu();
+        trials->popup(sessions->TrialsView()->mapToGlobal(QPoint(120, 120)));
+        Save(trials, directory, QStringLiteral("4b-menu-essais"));
+        trials->hide();
+        sessions->Distribution()->Open();
+        sessions->Distribution()->AddAll();
+        Save(sessions->Distribution(), directory, QStringLiteral("4c-dialogue-repartition"));
+        sessions->Distribution()->hide();
+        sessions->Statistics()->Open(sessions->SelectedSession());
+        Save(sessions->Statistics(), directory, QStringLiteral("4d-dialogue-stats"));
+        sessions->Statistics()->hide();
+        orga->Tabs()->setCurrentIndex(1);
+        orga->Subjects()->SelectSubject(0);
+        Save(&form, directory, QStringLiteral("4e-organisation-sujets"));
+        orga->Tabs()->setCurrentIndex(0);
     }
 
     // The execution options on the demo's second trial type with its channels

@@ -13,8 +13,9 @@ TUserDialogs* g_dialogs = &g_desktop;
 TUserDialogs& Dialogs() { return *g_dialogs; }
 void SetDialogs(TUserDialogs* dialogs) { g_dialogs = dialogs ? dialogs : &g_desktop; }
 
-QString TDesktopDialogs::OpenFileName(QWidget* parent, const QString& directory, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir"), directory, filter);
+QString TDesktopDialogs::OpenFileName(QWidget* parent, const QString& directory, const QString& filter,
+                                      const QString& title) {
+    return QFileDialog::getOpenFileName(parent, title.isEmpty() ? QStringLiteral("Ouvrir") : title, directory, filter);
 }
 
 QString TDesktopDialogs::SaveFileName(QWidget* parent, const QString& directory, const QString& filter,

@@ -13,8 +13,9 @@ namespace pexaro::gui {
 class TUserDialogs {
 public:
     virtual ~TUserDialogs() = default;
-    // Empty when the user cancels.
-    virtual QString OpenFileName(QWidget* parent, const QString& directory, const QString& filter) = 0;
+    // Empty when the user cancels. Without a title the dialog says "Ouvrir".
+    virtual QString OpenFileName(QWidget* parent, const QString& directory, const QString& filter,
+                                 const QString& title = QString()) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& directory, const QString& filter,
                                  const QString& suffix) = 0;
     virtual QString Directory(QWidget* parent, const QString& title, const QString& start) = 0;
@@ -31,7 +32,8 @@ public:
 // The real dialogs of the desktop.
 class TDesktopDialogs : public TUserDialogs {
 public:
-    QString OpenFileName(QWidget* parent, const QString& directory, const QString& filter) override;
+    QString OpenFileName(QWidget* parent, const QString& directory, const QString& filter,
+                         const QString& title = QString()) override;
     QString SaveFileName(QWidget* parent, const QString& directory, const QString& filter,
                          const QString& suffix) override;
     QString Directory(QWidget* parent, const QString& title, const QString& start) override;
