@@ -14,7 +14,7 @@ namespace pexaro {
 // here.
 //
 // Value type. A recorded file (.sau) holds IEEE single-precision floats;
-// the simulation (Parts 9.2, 9.3) produces doubles (its exchange arrays are double).
+// the simulation produces doubles (its exchange arrays are double).
 // A double holds every float exactly, so one double store serves both: a file read
 // through Append(const float*, n) gives back exactly the floats it held.
 using TSample = double;

@@ -19,6 +19,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/organisation/distribution_dialog.h"
+#include "gui/organisation/grid_view.h"
 #include "gui/organisation/name_dialogs.h"
 #include "gui/organisation/text_table_model.h"
 
@@ -26,19 +27,11 @@ namespace pexaro::gui {
 
 namespace {
 
-QTableView* NewGrid(QWidget* parent, QAbstractItemModel* model, const char* name) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+// The session and trial grids take several rows at once and have their menus.
+QTableView* NewMultiGrid(QWidget* parent, QAbstractItemModel* model, const char* name) {
+    QTableView* view = NewGrid(parent, model, name);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->setWordWrap(false);
-    // Fixed row heights keep a grid of thousands of rows as fast as one of ten.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
 
@@ -76,7 +69,7 @@ TSessionsTab::TSessionsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    sessionsView_ = NewGrid(left, sessions_, "SessionsGrid");
+    sessionsView_ = NewMultiGrid(left, sessions_, "SessionsGrid");
     leftLayout->addWidget(sessionsView_, 1);
     auto* sessionButtons = new QHBoxLayout();
     QPushButton* add = NewButton(left, QStringLiteral("Ajouter ..."), "AjouterSessionButton");
@@ -89,7 +82,7 @@ TSessionsTab::TSessionsTab(TWorkspace& workspace, QWidget* parent) : QWidget(par
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    trialsView_ = NewGrid(right, trials_, "EssaisGrid");
+    trialsView_ = NewMultiGrid(right, trials_, "EssaisGrid");
     trialsView_->setColumnWidth(0, 260);
     trialsView_->setColumnWidth(1, 160);
     rightLayout->addWidget(trialsView_, 1);

@@ -16,25 +16,13 @@
 #include "core/workspace/workspace.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/organisation/grid_view.h"
 #include "gui/organisation/name_dialogs.h"
 #include "gui/organisation/text_table_model.h"
 
 namespace pexaro::gui {
 
 namespace {
-
-QTableView* NewGrid(QWidget* parent, QAbstractItemModel* model, const char* name) {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setWordWrap(false);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->horizontalHeader()->setStretchLastSection(true);
-    return view;
-}
 
 QWidget* Titled(QWidget* parent, const QString& title, QWidget* content) {
     auto* box = new QWidget(parent);

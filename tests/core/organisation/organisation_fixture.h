@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/model/model_fixture.h"
 #include "core/model/root.h"
@@ -51,6 +52,17 @@ inline std::string Subject(const std::string& name, const std::string& content =
 }
 
 // A document in a fresh directory, which is also its experiment directory.
+// The French message of a refusal, "" when the call went through.
+template <class F>
+std::string Refusal(F&& call) {
+    try {
+        call();
+    } catch (const EPexaro& e) {
+        return e.what();
+    }
+    return "";
+}
+
 class OrganisationTest : public TempDirTest {
 protected:
     void Load(const std::string& content) {

@@ -8,20 +8,10 @@
 namespace pexaro {
 namespace {
 
+using test::Refusal;
 using test::Session;
 using test::St;
 using test::Trial;
-
-// The French message of a refusal, "" when the call went through.
-template <class F>
-std::string Refusal(F&& call) {
-    try {
-        call();
-    } catch (const EPexaro& e) {
-        return e.what();
-    }
-    return "";
-}
 
 class PlanTest : public test::OrganisationTest {
 protected:

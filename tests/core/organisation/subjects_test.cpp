@@ -12,20 +12,11 @@ namespace fs = std::filesystem;
 namespace pexaro {
 namespace {
 
+using test::Refusal;
 using test::Session;
 using test::St;
 using test::Trial;
 using test::Repeat;
-
-template <class F>
-std::string Refusal(F&& call) {
-    try {
-        call();
-    } catch (const EPexaro& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(CheckSubjectNameTest, ANameMustBeADirectoryName) {
     const std::pair<std::string, const char*> refused[] = {
