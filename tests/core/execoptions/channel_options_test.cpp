@@ -15,19 +15,6 @@ class ChannelOptionsTest : public test::ExecOptionsTest {
 protected:
     void SetUp() override { LoadFile(test::DataFile("experience.dcm")); }
     TInfoCanaux Info() { return Root().BuildChannelInfo(1, 1); }
-    // Expects the edit to be refused with the message and the document untouched.
-    template <class F>
-    void ExpectRefused(F&& edit, const std::string& message) {
-        const std::string before = doc_.SaveToBytes();
-        try {
-            edit();
-            ADD_FAILURE() << "not refused";
-        } catch (const EPexaro& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
-        EXPECT_EQ(doc_.SaveToBytes(), before);
-        EXPECT_FALSE(doc_.Modified());
-    }
 };
 
 TEST_F(ChannelOptionsTest, AvailableChannelsAreTransfersAndStimulusOutputsSortedWithoutCase) {

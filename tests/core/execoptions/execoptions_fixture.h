@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/base/error.h"
 #include "core/model/root.h"
 #include "core/model/xml_document.h"
 
@@ -26,6 +27,19 @@ protected:
     void Load(const std::string& text) { doc_.LoadFromBytes(text, "test.dcm"); }
     void LoadFile(const std::string& path) { doc_.LoadFromFile(path); }
     TXMLROOTType Root() { return doc_.Root(); }
+    // Expects the edit to be refused with the message and the document untouched.
+    template <class F>
+    void ExpectRefused(F&& edit, const std::string& message) {
+        const std::string before = doc_.SaveToBytes();
+        try {
+            edit();
+            ADD_FAILURE() << "not refused";
+        } catch (const EPexaro& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+        EXPECT_EQ(doc_.SaveToBytes(), before);
+        EXPECT_FALSE(doc_.Modified());
+    }
     TXMLSTType ST(int i) { return Root().ST().Items(i); }
 
     TXMLDocument doc_;

@@ -21,18 +21,6 @@ protected:
         AddVisualised(st_, {"Position", "EMG"});
         doc_.SetModified(false);
     }
-    template <class F>
-    void ExpectRefused(F&& edit, const std::string& message) {
-        const std::string before = doc_.SaveToBytes();
-        try {
-            edit();
-            ADD_FAILURE() << "not refused";
-        } catch (const EPexaro& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
-        EXPECT_EQ(doc_.SaveToBytes(), before);
-        EXPECT_FALSE(doc_.Modified());
-    }
     TGraphFields Graph(const std::string& genre) {
         TGraphFields f;
         f.Genre = genre;
