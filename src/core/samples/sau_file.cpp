@@ -1,0 +1,87 @@
+#include "core/samples/sau_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/base/error.h"
+#include "core/base/files.h"
+
+namespace pexaro {
+
+namespace {
+
+float FromLittleEndian(const unsigned char* b) {
+    const uint32_t bits = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void ToLittleEndian(float f, char* b) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof f);
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+struct TFileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string SystemReason() { return SystemErrorText(errno); }
+
+}  // namespace
+
+long long ReadSauBlocks(const std::string& path, const TSauBlockConsumer& consume, size_t blockSize) {
+    // Bounded so the buffers stay small whatever a caller asks.
+    blockSize = blockSize == 0 ? 1 : (blockSize > (size_t{1} << 24) ? size_t{1} << 24 : blockSize);
+    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw EPexaro("Impossible d'ouvrir le fichier de données \"" + path + "\" : " + SystemReason());
+    std::vector<unsigned char> bytes(blockSize * 4 + 4);
+    std::vector<float> values(blockSize);
+    size_t carried = 0;  // bytes of an incomplete value left by the last read
+    long long total = 0;
+    for (;;) {
+        const size_t got = std::fread(bytes.data() + carried, 1, blockSize * 4, file.get());
+        if (got == 0) {
+            if (std::ferror(file.get()))
+                throw EPexaro("Lecture impossible du fichier de données \"" + path + "\" : " + SystemReason());
+            break;
+        }
+        const size_t available = carried + got;
+        const size_t count = available / 4;
+        for (size_t i = 0; i < count; ++i) values[i] = FromLittleEndian(&bytes[4 * i]);
+        if (count > 0) consume(values.data(), count);
+        total += static_cast<long long>(count);
+        carried = available - 4 * count;
+        std::memmove(bytes.data(), bytes.data() + 4 * count, carried);
+    }
+    return total;
+}
+
+std::vector<float> ReadSauFile(const std::string& path) {
+    std::vector<float> all;
+    ReadSauBlocks(path, [&all](const float* v, size_t n) { all.insert(all.end(), v, v + n); });
+    return all;
+}
+
+std::string SauBytes(const float* values, size_t count) {
+    std::string bytes(count * 4, '\0');
+    for (size_t i = 0; i < count; ++i) ToLittleEndian(values[i], &bytes[4 * i]);
+    return bytes;
+}
+
+void WriteSauFile(const std::string& path, const float* values, size_t count) {
+    WriteFileAtomic(path, [values, count](const TChunkWriter& write) {
+        constexpr size_t kBlock = 65536;
+        for (size_t first = 0; first < count; first += kBlock) {
+            const size_t n = count - first < kBlock ? count - first : kBlock;
+            const std::string bytes = SauBytes(values + first, n);
+            write(bytes.data(), bytes.size());
+        }
+    });
+}
+
+}  // namespace pexaro
