@@ -265,12 +265,22 @@ void TVirtualAdwin::RunFor(double seconds) {
     if (!(seconds > 0)) return;
     // Beyond a year the clock would run past its range; no run lasts that long in one step.
     seconds = std::min(seconds, 365.0 * 24 * 3600);
-    const int64_t end = now_ + std::llround(seconds * static_cast<double>(TicksPerSecond()));
+    RunUntil(now_ + std::llround(seconds * static_cast<double>(TicksPerSecond())));
+}
+
+void TVirtualAdwin::RunUntil(int64_t tick) {
+    if (tick <= now_) return;
     while (TVirtualProcess* p = NextDue()) {
-        if (p->NextEvent > end) break;
+        if (p->NextEvent > tick) break;
         RunEvent(*p);
     }
-    now_ = end;
+    now_ = tick;
+}
+
+bool TVirtualAdwin::AnyRunning() const {
+    for (const auto& p : processes_)
+        if (p && p->Running) return true;
+    return false;
 }
 
 void TVirtualAdwin::RunEvents(long long count) {

@@ -77,6 +77,12 @@ public:
 
     // Advances the virtual clock by that many seconds, running every event due.
     void RunFor(double seconds);
+    // Advances the clock to that tick (processor units from the boot), running every
+    // event due until then; a tick already past changes nothing. Callers that advance
+    // in many steps name absolute ticks, so rounding never accumulates.
+    void RunUntil(int64_t tick);
+    // Whether some process is still running (not ended, stopped nor faulted).
+    bool AnyRunning() const;
     // Runs that many events (of all processes together), or fewer when none is running.
     void RunEvents(long long count);
 

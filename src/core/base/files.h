@@ -34,6 +34,9 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& utf
                     TCodePage page = TCodePage::Windows1252, TLineEnd end = TLineEnd::CrLf);
 
 bool FileExists(const std::string& path);
+// When a regular file was last written, in nanoseconds since the epoch; −1 when
+// there is no such file. To tell whether a file made from another is older than it.
+long long FileModificationNs(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Creates the directory and its missing parents; throws EPexaro on failure.
 void ForceDirectories(const std::string& path);

@@ -162,6 +162,25 @@ std::string CompilerMismatchWarning(int adbasicVersion, const std::string& syste
            "configuration\".";
 }
 
+std::string ProcessFilePath(const TGenerationSettings& settings, const std::string& trialType) {
+    return settings.BinSources() + trialType + ProcessExtension(settings);
+}
+
+std::string EnsureProcessFile(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                              const std::string& documentPath, const TMessageSink& messages) {
+    CheckProgramName(root, trialType);
+    const std::string name = root.ST().Items(trialType).NOM();
+    const std::string process = ProcessFilePath(settings, name);
+    const long long built = FileModificationNs(process);
+    if (built >= 0 && built >= FileModificationNs(settings.BinSources() + name + ".BAS") &&
+        built >= FileModificationNs(documentPath))
+        return process;
+    if (GenerateTrialTypes(root, {trialType}, settings, messages).empty() ||
+        !CompileTrialTypes(root, {trialType}, settings, messages))
+        throw EPexaro("Le programme de la séquence type \"" + name + "\" n'a pas pu être généré et compilé.");
+    return process;
+}
+
 std::string CompilerPath(const TGenerationSettings& settings) {
     return settings.AdbasicDir + (settings.AdbasicVersion == 4 ? "ADbasic" : "ADbasicCompiler");
 }
@@ -240,7 +259,7 @@ bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, co
         const TCompilerRun run = CompileTrialTypeProgram(name, settings, messages, control);
         if (!run.Started) throw EPexaro(kMissingCompilerMessage);
         const std::string errors = settings.BinSources() + name + ".ERR";
-        const std::string failure = AbnormalEnd(run, settings.BinSources() + name + ProcessExtension(settings));
+        const std::string failure = AbnormalEnd(run, ProcessFilePath(settings, name));
         if (FileExists(errors)) {
             ShowErrorFile(errors, root, index, settings, messages);
         } else if (!failure.empty()) {

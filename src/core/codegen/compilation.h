@@ -36,6 +36,17 @@ TCompilerRun CompileTrialTypeProgram(const std::string& trialType, const TGenera
 bool CompileTrialTypes(TXMLROOTType root, const std::vector<int>& trialTypes, const TGenerationSettings& settings,
                        const TMessageSink& messages, const TJobControl& control = TJobControl());
 
+// The process file a compilation writes for a trial type: BinSources + name +
+// ".T" + the processor character + the process number.
+std::string ProcessFilePath(const TGenerationSettings& settings, const std::string& trialType);
+
+// The trial type's process file, generated and compiled first when it is missing
+// or older than its source or than the document (`documentPath`), so that what runs
+// is what the document says. Throws EPexaro when generation or compilation fails;
+// their messages go to `messages` as on the page.
+std::string EnsureProcessFile(TXMLROOTType root, int trialType, const TGenerationSettings& settings,
+                              const std::string& documentPath, const TMessageSink& messages);
+
 // The sources of BinSources with their process files: each source, then its process
 // file's name, or "?" when it has not been compiled.
 std::vector<std::pair<std::string, std::string>> BinSourcesFiles(const TGenerationSettings& settings);

@@ -15,6 +15,7 @@ std::vector<TSystemTraits> MakeTable() {
     {
         TSystemTraits s;
         s.Name = "ADWINGOLD";
+        s.DeviceSystem = "GOLD";
         s.Family = TSystemFamily::Gold;
         s.ProcessorChar = '9';
         s.CompilerSwitches = "/SG /P9 /PN";
@@ -36,6 +37,7 @@ std::vector<TSystemTraits> MakeTable() {
     {
         TSystemTraits s;
         s.Name = "ADWINGOLD II";
+        s.DeviceSystem = "GOLDII";
         s.Family = TSystemFamily::Gold;
         s.ProcessorChar = 'B';
         s.CompilerSwitches = "/SGII /P11 /PN";
@@ -57,6 +59,7 @@ std::vector<TSystemTraits> MakeTable() {
     {
         TSystemTraits s;
         s.Name = "ADWINPRO";
+        s.DeviceSystem = "PRO";
         s.Family = TSystemFamily::Pro;
         s.ProcessorChar = '9';
         s.CompilerSwitches = kVersion4CompilerSwitches;
@@ -78,6 +81,7 @@ std::vector<TSystemTraits> MakeTable() {
     {
         TSystemTraits s;
         s.Name = "ADWINPRO II";
+        s.DeviceSystem = "PROII";
         s.Family = TSystemFamily::Pro;
         s.ProcessorChar = 'B';
         s.CompilerSwitches = "/SPII /P11 /PN";
@@ -101,6 +105,7 @@ std::vector<TSystemTraits> MakeTable() {
         // the digital set-up are the ADwin-Pro's.
         TSystemTraits s;
         s.Name = "ADWINPRO II Old Cards";
+        s.DeviceSystem = "PROII";
         s.Family = TSystemFamily::Pro;
         s.ProcessorChar = 'B';
         s.CompilerSwitches = "/SPII /P11 /PN";

@@ -31,6 +31,7 @@ struct TSystemTraits {
     std::string Name;          // as stored in the settings ("SystemType") and listed by the dialog
     TSystemFamily Family;
     char ProcessorChar;        // of the process file extension ".T" + char + NumProcess
+    std::string DeviceSystem;  // the hardware a device of this type is, as process files name it ("PROII")
     std::string CompilerSwitches;  // ADbasic version other than 4, before the process number
     std::string SystemInclude;     // the program's first include line, empty when none
     std::string CycleNs;           // processor clock cycle in ns, as the GLOBALDELAY line writes it
