@@ -292,3 +292,43 @@ TEST_F(CompilationTest, ACancelStopsTheCompilerAtWork) {
 
 }  // namespace
 }  // namespace pexaro
+
+namespace pexaro {
+namespace {
+
+// What runs must be what the document says: a process file is used as it is only
+// when it is newer than both its source and the document.
+TEST_F(CompilationTest, AProcessFileIsRebuiltWhenMissingOrOlderThanItsSourceOrTheDocument) {
+    const std::string document = Dir() + "doc.dcm";
+    WriteFileAtomic(document, "<ROOT/>");
+    const std::string process = ProcessFilePath(settings_, "Bon");
+    EXPECT_EQ(process, settings_.BinSources() + "Bon.TB2");
+    auto age = [](const std::string& path, int seconds) {
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(seconds));
+    };
+    auto ensure = [&] { return EnsureProcessFile(doc_.Root(), 0, settings_, document, nullptr); };
+
+    ASSERT_NO_THROW(ensure());  // missing: generated and compiled
+    EXPECT_TRUE(FileExists(process));
+    EXPECT_NE(ReadFileBytes(settings_.BinSources() + "Bon.BAS"), "EVENT:\r\n");
+
+    // Up to date: without a compiler it is still used as it is.
+    DeleteFileIfExists(settings_.AdbasicDir + "ADbasicCompiler");
+    age(process, 10);
+    EXPECT_EQ(ensure(), process);
+    // A newer document or source asks for a compilation, which now cannot happen;
+    // the stale process file is not left to be run by mistake.
+    for (const std::string& newer : {document, settings_.BinSources() + "Bon.BAS"}) {
+        SCOPED_TRACE(newer);
+        EXPECT_EQ(ensure(), process);
+        age(newer, 20);
+        EXPECT_THROW(ensure(), EPexaro);
+        EXPECT_FALSE(FileExists(process));
+        WriteFileAtomic(process, "");
+        age(newer, -20);
+    }
+}
+
+}  // namespace
+}  // namespace pexaro
