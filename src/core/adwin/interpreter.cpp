@@ -51,6 +51,13 @@ TRunEnd TVirtualProcess::Execute(int pc) {
     int localsTop = 0;
     long long budget = machine_.Limits().BranchBudget;
     int at = pc;  // the instruction running, for fault messages
+    // Counted in a register and added once at whatever return: a memory increment
+    // per instruction would cost more than the count is worth.
+    struct TCount {
+        long long& Total;
+        long long N = 0;
+        ~TCount() { Total += N; }
+    } count{Instructions};
 
 #define NEED(n) \
     if (sp < (n)) return FaultAt(at, kErrStackUnderflow, "pile vide")
@@ -68,6 +75,7 @@ TRunEnd TVirtualProcess::Execute(int pc) {
 
     for (;;) {
         at = pc;
+        ++count.N;
         const TOp& op = code[pc++];
         switch (op.Op) {
             case TOpKind::PushL: ROOM(); stack[sp++] = TValue::Long(op.A); break;

@@ -223,6 +223,12 @@ long long TVirtualAdwin::EventCount(int process) const {
     return p == nullptr ? 0 : p->Events;
 }
 
+long long TVirtualAdwin::InstructionCount(int process) const {
+    if (process < 1 || process > kProcessCount) return 0;
+    const TVirtualProcess* p = processes_[static_cast<size_t>(process - 1)].get();
+    return p == nullptr ? 0 : p->Instructions;
+}
+
 void TVirtualAdwin::Finish(TVirtualProcess& p, TRunEnd end) {
     p.Running = false;
     // A fault stops the process where it is: FINISH would run on half-done state.

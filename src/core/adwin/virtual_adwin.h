@@ -94,6 +94,7 @@ public:
     // The fault that stopped a process, code kErrNone when none.
     TAdwinError ProcessFault(int process) const;
     long long EventCount(int process) const;
+    long long InstructionCount(int process) const;
 
     // For the processes: the machine's storage they share.
     TCell* ParCell(int index) { return &par_[static_cast<size_t>(index - 1)]; }

@@ -82,6 +82,7 @@ public:
     bool Running = false;
     int64_t NextEvent = 0;
     long long Events = 0;
+    long long Instructions = 0;  // run so far, for speed measurements
 
 private:
     struct TRoutineInfo {
