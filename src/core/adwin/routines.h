@@ -27,11 +27,13 @@ struct TSystemRoutine {
 };
 
 // A system variable and the value it starts at, when the process file's header
-// options do not give one.
+// options do not give one. An array (Size > 0, indices 1..Size) starts at 0 and
+// is the process's own.
 struct TSystemVariable {
     std::string Name;
     TCellType Type = TCellType::Long;
     int32_t Initial = 0;
+    long long Size = 0;
 };
 
 // The routines and variables the machine knows, by name. A process that uses

@@ -84,6 +84,7 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             if (n == name) return cell;
         const TSystemVariable* v = routines.FindVariable(name);
         if (v == nullptr) Refuse("variable système inconnue de l'ADwin virtuel : " + name);
+        if (v->Size != 0) Refuse("la variable système " + name + " est un tableau : un indice est attendu");
         const int cell = static_cast<int>(cells_.size());
         TCell c{};
         if (v->Type == TCellType::Float) c.F = static_cast<float>(v->Initial);
@@ -104,9 +105,33 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             Refuse(name + (function ? " n'est pas une fonction" : " n'est pas une procédure"));
         return index;
     };
+    // System arrays (CAN_MSG): the process's own, of the size the table gives.
+    std::vector<std::pair<std::string, TArray*>> systemArrays;
+    auto systemArray = [&](const std::string& name) -> TArray* {
+        for (const auto& [n, a] : systemArrays)
+            if (n == name) return a;
+        return nullptr;
+    };
     for (const adbasic::TSystemEntry& s : image_.SystemEntries) {
-        if (s.Kind == "VARIABLE") variableCell(s.Name);
-        else checkRoutine(s.Name, s.Params, s.Kind == "FUNCTION");
+        if (s.Kind != "VARIABLE") {
+            checkRoutine(s.Name, s.Params, s.Kind == "FUNCTION");
+            continue;
+        }
+        const TSystemVariable* v = routines.FindVariable(s.Name);
+        if (v == nullptr) Refuse("variable système inconnue de l'ADwin virtuel : " + s.Name);
+        if (v->Size != s.Size)
+            Refuse("la variable système " + s.Name + (v->Size == 0 ? " n'est pas un tableau" : " est un tableau de " +
+                                                                       std::to_string(v->Size) + " éléments"));
+        if (s.Size == 0) {
+            variableCell(s.Name);
+            continue;
+        }
+        if (systemArray(s.Name) != nullptr) continue;
+        auto array = std::make_unique<TArray>();
+        array->Type = v->Type;
+        array->Cells.assign(static_cast<size_t>(v->Size), TCell{0});
+        systemArrays.emplace_back(s.Name, array.get());
+        arrays_.push_back(std::move(array));
     }
     // The delay is always there: the machine paces the events by it.
     processDelayCell_ = variableCell("PROCESSDELAY");
@@ -180,10 +205,12 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
             op.Op = cellOp;
         };
         auto array = [&](TOpKind arrayOp, bool fifo) {
-            if (ins.Ref != adbasic::TRefKind::Global || ins.A < 0 || ins.A >= static_cast<int>(globals.size()) ||
-                globals[ins.A].Array == nullptr)
-                Refuse("tableau attendu" + where());
-            TArray* a = globals[ins.A].Array;
+            TArray* a = nullptr;
+            if (ins.Ref == adbasic::TRefKind::System && ins.A >= 0 && ins.A < static_cast<int>(image_.Texts.size()))
+                a = systemArray(image_.Texts[static_cast<size_t>(ins.A)]);
+            else if (ins.Ref == adbasic::TRefKind::Global && ins.A >= 0 && ins.A < static_cast<int>(globals.size()))
+                a = globals[ins.A].Array;
+            if (a == nullptr) Refuse("tableau attendu" + where());
             if (fifo && !a->Fifo) Refuse("FIFO attendu" + where());
             op.Op = arrayOp;
             op.P.Array = a;

@@ -1,0 +1,109 @@
+#include "core/adwin/hardware_routines.h"
+
+#include "core/adwin/hardware_state.h"
+
+namespace pexaro::adwin {
+
+namespace {
+
+using namespace hardware;
+
+// Serial ports without a partner: `m` leading module arguments (0 on Gold and
+// Gold II, 1 on Pro modules).
+void AddSerial(TRoutineTable& t, int m) {
+    t.Add(NoOp("RS_INIT", 6 + m));
+    t.Add(NoOp("RS_RESET", m));
+    t.Add(Answer("WRITE_FIFO", 2 + m, kSerialWritten));
+    t.Add(Answer("READ_FIFO", 1 + m, kSerialNothingReceived));
+    t.Add(Answer("CHECK_SHIFT_REG", 1 + m, kSerialAllSent));
+    t.Add(NoOp("RS485_SEND", 2 + m));
+}
+
+void AddProIISerial(TRoutineTable& t) {
+    t.Add(NoOp("P2_RS_INIT", 7));
+    t.Add(NoOp("P2_RS_RESET", 1));
+    t.Add(Answer("P2_WRITE_FIFO", 3, kSerialWritten));
+    t.Add(Answer("P2_READ_FIFO", 2, kSerialNothingReceived));
+}
+
+// A CAN bus without a partner: `m` leading arguments (none on the Gold, module and
+// CAN number on Pro modules). CAN_MSG is the program's own: bytes 1-8, length in 9.
+void AddCan(TRoutineTable& t, int m) {
+    t.Add(NoOp("INIT_CAN", m));
+    t.Add(NoOp("SET_CAN_REG", 2 + m));
+    t.Add(Answer("GET_CAN_REG", 1 + m, 0));
+    t.Add(NoOp("SET_CAN_BAUDRATE", 1 + m));
+    t.Add(NoOp("EN_RECEIVE", 3 + m));
+    t.Add(NoOp("EN_TRANSMIT", 3 + m));
+    t.Add(NoOp("TRANSMIT", 2 + m));
+    t.Add(Answer("READ_MSG", 1 + m, kCanNoMessage));
+    t.Add(Answer("READ_MSG_CON", 1 + m, kCanNoMessage));
+    t.AddVariable({"CAN_MSG", TCellType::Long, 0, 9});
+}
+
+// Synchronisation and LEDs of the Pro (I) modules: the virtual clock has nothing to wait for.
+void AddProCommon(TRoutineTable& t) {
+    t.Add(NoOp("SYNCALL", 0));
+    t.Add(NoOp("SYNCENABLE", 3));
+    t.Add(NoOp("SETLED", 3));
+}
+
+}  // namespace
+
+void AddHardwareRoutines(TRoutineTable& t, adbasic::TSystem system, std::shared_ptr<TVirtualRig> rig) {
+    if (!rig) rig = std::make_shared<TVirtualRig>(TVirtualRig::Default());
+    const THardwarePtr hw = std::make_shared<THardware>(std::move(rig));
+    switch (system) {
+        case adbasic::TSystem::Gold:  // Gold/System.inc, ADWGCAN.INC
+            t.Add(NoOp("RESET_EVENT", 0));
+            AddGoldAnalog(t, hw);
+            AddGoldDigital(t, hw);
+            AddGoldCounters(t, hw);
+            AddSerial(t, 0);
+            AddCan(t, 0);
+            break;
+        case adbasic::TSystem::GoldII:  // ADwinGoldII.inc
+            AddGoldIIAnalog(t, hw);
+            AddGoldIIDigital(t, hw);
+            AddGoldIICounters(t, hw);
+            AddSerial(t, 0);
+            break;
+        case adbasic::TSystem::Pro:  // ADWINPRO.INC, ADWPAD.INC, ADWPDA.INC, ADWPDIO.INC, ADWPEXT.INC
+            AddProCommon(t);
+            AddProAnalog(t, hw);
+            AddProDigital(t, hw);
+            AddSerial(t, 1);
+            AddCan(t, 2);
+            break;
+        case adbasic::TSystem::ProII:  // ProII/System.inc, ADwinPro1.inc, ADwinPro2.inc
+            AddProCommon(t);
+            AddProAnalog(t, hw);
+            AddProDigital(t, hw);
+            AddSerial(t, 1);
+            AddCan(t, 2);
+            AddProIIAnalog(t, hw);
+            AddProIIDigital(t, hw);
+            AddProIICounters(t, hw);
+            AddProIISerial(t);
+            t.Add(NoOp("P2_SET_LED", 2));
+            break;
+    }
+}
+
+TRoutineTable SystemRoutines(adbasic::TSystem system, std::shared_ptr<TVirtualRig> rig) {
+    TRoutineTable t = BaseRoutines();
+    AddHardwareRoutines(t, system, std::move(rig));
+    return t;
+}
+
+const std::vector<std::string>& NotEmulatedRoutines() {
+    static const std::vector<std::string> names = {
+        // Raw memory of the ADwin: nothing behind the addresses here.
+        "PEEK", "POKE",
+        // Pro II bursts and packed outputs: sample sequences in module memory.
+        "P2_BURST_INIT", "P2_BURST_START", "P2_BURST_READ_UNPACKED1", "P2_DAC8_PACKED",
+    };
+    return names;
+}
+
+}  // namespace pexaro::adwin
