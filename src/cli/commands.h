@@ -3,15 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace pexaro::cli {
+#include "cli/document_access.h"
 
-// Settings given on the command line over those of the settings file.
-struct TOverrides {
-    std::string System;
-    int Process = 0;     // 0: from the settings file
-    int NbProcess = 0;
-    int AdbasicVersion = 0;
-};
+namespace pexaro::cli {
 
 int Info(const std::string& configDir, const std::string& document);
 int Check(const std::string& configDir, const std::string& document);

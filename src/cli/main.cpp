@@ -7,6 +7,7 @@
 
 #include "cli/command_line_texts.h"
 #include "cli/commands.h"
+#include "cli/emulate_command.h"
 #include "cli/organisation_commands.h"
 #include "core/base/error.h"
 
@@ -58,6 +59,28 @@ int main(int argc, char** argv) {
     CLI::App* overview = app.add_subcommand("overview", "Écrit la vue globale (HTML) d'une séquence type");
     overview->add_option("DOC", document, "Protocole (.dcm)")->required();
     overview->add_option("--st", overviewType, "Séquence type")->required();
+
+    TEmulateRequest emulation;
+    CLI::App* emulate = app.add_subcommand(
+        "emulate", "Exécute le programme d'une séquence type (ou un fichier processus) sur un ADwin virtuel");
+    emulate->add_option("DOC", emulation.Document, "Protocole (.dcm)");
+    CLI::Option* emulateType =
+        emulate->add_option("--st", emulation.TrialType, "Séquence type (son programme est compilé s'il le faut)");
+    CLI::Option* emulateProcess = emulate->add_option(
+        "--process", emulation.ProcessFile, "Fichier processus à exécuter tel quel (.T91, .TB1…), sans protocole");
+    emulateProcess->excludes(emulateType);
+    CLI::Option* emulateDuration = emulate->add_option(
+        "--duration", emulation.Duration,
+        "Durée en secondes de temps virtuel (par défaut : jusqu'à la fin du programme, 10 s au plus)");
+    CLI::Option* emulateEvents =
+        emulate->add_option("--events", emulation.Events, "Nombre d'événements à exécuter (au lieu d'une durée)");
+    emulateEvents->excludes(emulateDuration);
+    emulate->add_option("--rig", emulation.Rig,
+                        "Fichier du banc virtuel (par défaut : BancVirtuel.ini à côté du protocole, sinon le banc "
+                        "par défaut)");
+    emulate->add_flag("--realtime", emulation.RealTime, "Au rythme du temps réel (sinon aussi vite que possible)");
+    emulate->add_option("--record", emulation.RecordDir,
+                        "Répertoire où écrire chaque FIFO DATA_n rempli, en Data_n.raw (réels simples)");
 
     // Organisation of subjects, sessions and trials.
     CLI::App* organisation =
@@ -145,6 +168,18 @@ int main(int argc, char** argv) {
         if (*compile) return Compile(configDir, document, all ? std::vector<std::string>{} : trialTypes, overrides);
         if (*expand) return Expand(configDir, document, overrides);
         if (*overview) return Overview(configDir, document, overviewType);
+        if (*emulate) {
+            const bool byType = emulateType->count() > 0 && !emulation.Document.empty();
+            if (byType == (emulateProcess->count() > 0)) {
+                std::cerr << "Ligne de commande incorrecte : donnez soit DOC et --st, soit --process.\n";
+                return 2;
+            }
+            if (emulation.Duration < 0 || emulation.Events < 0) {
+                std::cerr << "Ligne de commande incorrecte : la durée et le nombre d'événements sont positifs.\n";
+                return 2;
+            }
+            return Emulate(configDir, emulation);
+        }
         if (*organisation) return Organisation(document);
         if (*distribute) {
             if (trials->count() == 0 && packet->count() == 0) {

@@ -8,6 +8,16 @@ namespace pexaro::adwin::hardware {
 
 namespace {
 
+// A conversion takes its time on the clock (a couple of microseconds, about what
+// the converters of every system need), so a program that waits inside an event
+// for an input to cross a threshold sees the input move, as on the processor.
+constexpr int64_t kConversionNs = 2000;
+
+double Conversion(TVirtualProcess& p) {
+    p.Spend(kConversionNs * p.Machine().TicksPerSecond() / 1'000'000'000);
+    return Seconds(p);
+}
+
 // The ±10 V converters: 16-bit digits, 32768 for 0 V, 3276.8 digits per volt.
 int32_t Digits16(const THardwarePtr& hw, int channel, double seconds) {
     return VoltsToDigits16(hw->Rig->AnalogIn(channel, seconds));
@@ -40,8 +50,8 @@ int MuxChannel(int mux, int32_t index) { return 2 * (index & 7) + 1 + mux; }
 }  // namespace
 
 void AddGoldAnalog(TRoutineTable& t, const THardwarePtr& hw) {
-    t.Add(Fn("ADC", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[0], Seconds(p)); }));
-    t.Add(Fn("ADC12", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits12(hw, a[0], Seconds(p)); }));
+    t.Add(Fn("ADC", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[0], Conversion(p)); }));
+    t.Add(Fn("ADC12", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits12(hw, a[0], Conversion(p)); }));
     // Bits 0-2: index of multiplexer 1, bits 3-5: of multiplexer 2; the gain bits
     // (6-9) are not emulated: the rig's inputs are read at gain 1.
     t.Add(Sub("SET_MUX", 1, [hw](TVirtualProcess&, const int32_t* a) {
@@ -50,7 +60,7 @@ void AddGoldAnalog(TRoutineTable& t, const THardwarePtr& hw) {
     }));
     // Bit 0 / 1: the 16-bit converter 1 / 2; bit 3 / 4: the fast converter 1 / 2.
     t.Add(Sub("START_CONV", 1, [hw](TVirtualProcess& p, const int32_t* a) {
-        const double s = Seconds(p);
+        const double s = Conversion(p);
         for (int k = 0; k < 2; ++k) {
             if (a[0] & (1 << k)) hw->Converted[k] = Digits16(hw, hw->Mux[k], s);
             if (a[0] & (8 << k)) hw->Fast[k] = Digits12(hw, hw->Mux[k], s);
@@ -70,13 +80,13 @@ void AddGoldAnalog(TRoutineTable& t, const THardwarePtr& hw) {
 }
 
 void AddGoldIIAnalog(TRoutineTable& t, const THardwarePtr& hw) {
-    t.Add(Fn("ADC", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[0], Seconds(p)); }));
-    t.Add(Fn("ADC24", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits24(hw, a[0], Seconds(p)); }));
+    t.Add(Fn("ADC", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[0], Conversion(p)); }));
+    t.Add(Fn("ADC24", 1, [hw](TVirtualProcess& p, const int32_t* a) { return Digits24(hw, a[0], Conversion(p)); }));
     t.Add(Sub("SET_MUX1", 1, [hw](TVirtualProcess&, const int32_t* a) { hw->Mux[0] = MuxChannel(0, a[0]); }));
     t.Add(Sub("SET_MUX2", 1, [hw](TVirtualProcess&, const int32_t* a) { hw->Mux[1] = MuxChannel(1, a[0]); }));
     // Bit 0 / 1: converter 1 / 2.
     t.Add(Sub("START_CONV", 1, [hw](TVirtualProcess& p, const int32_t* a) {
-        const double s = Seconds(p);
+        const double s = Conversion(p);
         for (int k = 0; k < 2; ++k)
             if (a[0] & (1 << k)) hw->Converted24[k] = Digits24(hw, hw->Mux[k], s);
     }));
@@ -90,14 +100,14 @@ void AddGoldIIAnalog(TRoutineTable& t, const THardwarePtr& hw) {
 
 // Pro (I) modules, also in a Pro II rack (ADwinPro1.inc): the module comes first.
 void AddProAnalog(TRoutineTable& t, const THardwarePtr& hw) {
-    t.Add(Fn("ADC", 2, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[1], Seconds(p)); }));
+    t.Add(Fn("ADC", 2, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[1], Conversion(p)); }));
     // Single-ended or differential: the rig gives the voltage either way.
     t.Add(NoOp("SE_DIFF", 2));
     t.Add(Sub("DAC", 3, [hw](TVirtualProcess&, const int32_t* a) { Dac(hw, a[1], a[2]); }));
 }
 
 void AddProIIAnalog(TRoutineTable& t, const THardwarePtr& hw) {
-    t.Add(Fn("P2_ADC", 2, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[1], Seconds(p)); }));
+    t.Add(Fn("P2_ADC", 2, [hw](TVirtualProcess& p, const int32_t* a) { return Digits16(hw, a[1], Conversion(p)); }));
     t.Add(NoOp("P2_SE_DIFF", 2));
     t.Add(NoOp("P2_SET_AVERAGE_FILTER", 2));
     t.Add(Sub("P2_DAC", 3, [hw](TVirtualProcess&, const int32_t* a) { Dac(hw, a[1], a[2]); }));

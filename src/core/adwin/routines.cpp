@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/adwin/device.h"
+#include "core/adwin/virtual_adwin.h"
 #include "core/adwin/virtual_process.h"
 
 namespace pexaro::adwin {
@@ -97,9 +98,22 @@ void AddLanguageRoutines(TRoutineTable& t) {
                r = TValue::Long(Wrap(p.Now()));
                return true;
            }});
-    // The virtual clock does not move inside an event: waiting there changes nothing.
-    for (const char* name : {"SLEEP", "CPU_SLEEP", "P2_SLEEP"})
-        t.Add({name, 1, TRoutineResult::None, [](TVirtualProcess&, const TValue*, TValue&) { return true; }});
+    // A wait takes its time inside the event: READ_TIMER and the inputs see it
+    // pass, and an event that waits longer than its delay delays the next one.
+    // SLEEP counts steps of 100 ns, CPU_SLEEP and P2_SLEEP steps of 10 ns.
+    const struct {
+        const char* Name;
+        int64_t StepNs;
+    } sleeps[] = {{"SLEEP", 100}, {"CPU_SLEEP", 10}, {"P2_SLEEP", 10}};
+    for (const auto& sleep : sleeps) {
+        const int64_t stepNs = sleep.StepNs;
+        t.Add({sleep.Name, 1, TRoutineResult::None, [stepNs](TVirtualProcess& p, const TValue* a, TValue&) {
+                   int32_t steps = 0;
+                   if (!Long(p, a[0], steps)) return false;
+                   if (steps > 0) p.Spend(int64_t{steps} * stepNs * p.Machine().TicksPerSecond() / 1'000'000'000);
+                   return true;
+               }});
+    }
 
     t.Add({"FIFO_CLEAR", 1, TRoutineResult::None, [](TVirtualProcess& p, const TValue* a, TValue&) {
                TArray* f = Fifo(p, a[0]);

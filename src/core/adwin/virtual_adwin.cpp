@@ -264,7 +264,9 @@ void TVirtualAdwin::RunEvent(TVirtualProcess& p) {
         Finish(p, TRunEnd::Faulted);
         return;
     }
-    p.NextEvent += p.ProcessDelay();
+    // An event that took longer than the delay delays the next one, as on the
+    // processor, where events do not overlap.
+    p.NextEvent = std::max(p.NextEvent + p.ProcessDelay(), now_ + p.Busy());
 }
 
 void TVirtualAdwin::RunFor(double seconds) {

@@ -299,7 +299,7 @@ void TVirtualProcess::Decode(const TRoutineTable& routines) {
 
 int32_t TVirtualProcess::ProcessDelay() const { return cells_[static_cast<size_t>(processDelayCell_)].L; }
 
-int64_t TVirtualProcess::Now() const { return machine_.Now(); }
+int64_t TVirtualProcess::Now() const { return machine_.Now() + busy_; }
 
 TArray* TVirtualProcess::Data(int n) { return machine_.Data(n); }
 
@@ -325,6 +325,7 @@ TRunEnd TVirtualProcess::FaultAt(int pc, int code, const std::string& what) {
 }
 
 TRunEnd TVirtualProcess::Run(TSection section) {
+    busy_ = 0;
     const int entry = image_.Sections[static_cast<int>(section)];
     if (entry < 0) return TRunEnd::Left;
     return Execute(entry);

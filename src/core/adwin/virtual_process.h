@@ -62,8 +62,14 @@ public:
     TRunEnd Run(TSection section);
 
     int32_t ProcessDelay() const;
-    // The virtual clock in processor units, what READ_TIMER reads.
+    // The virtual clock in processor units, what READ_TIMER reads and the rig is
+    // sampled at: the section's start plus the time its conversions and waits took.
     int64_t Now() const;
+    // Time a routine takes on the hardware (a conversion, a wait). Without it a
+    // loop that waits inside an event for an input to change would read the same
+    // instant forever, where the real processor sees time pass.
+    void Spend(int64_t ticks) { busy_ += ticks; }
+    int64_t Busy() const { return busy_; }
     TVirtualAdwin& Machine() { return machine_; }
     // DATA_n of the machine, null when no loaded process declares it.
     TArray* Data(int n);
@@ -124,6 +130,7 @@ private:
 
     int faultCode_ = 0;
     std::string faultMessage_;
+    int64_t busy_ = 0;  // spent in the running section
 };
 
 }  // namespace pexaro::adwin

@@ -102,3 +102,22 @@ TEST_F(VirtualAdwinTest, ARunningProcessCannotBeReplaced) {
 
 }  // namespace
 }  // namespace pexaro::test
+
+namespace pexaro::test {
+namespace {
+
+// A wait inside an event takes its time: the timer sees it, and the next event
+// comes after the wait when the wait is longer than the delay.
+TEST_F(VirtualAdwinTest, AWaitInsideAnEventTakesItsTime) {
+    // T11: CPU_SLEEP counts 10 ns, 3 units each; 1000 steps are 10 µs = 3000 units.
+    Start({"INIT:", "  Processdelay = 1500", "EVENT:", "  INC Par_3", "  IF (Par_3 = 1) THEN", "    Par_1 = READ_TIMER()",
+           "    CPU_SLEEP(1000)", "    Par_2 = READ_TIMER()", "  ENDIF", "  IF (Par_3 = 2) THEN Par_4 = READ_TIMER()"});
+    device.RunFor(0.0001);
+    EXPECT_EQ(device.GetPar(1), 1500);
+    EXPECT_EQ(device.GetPar(2), 4500);
+    EXPECT_EQ(device.GetPar(4), 4500);  // not 3000: the first event ran until 4500
+    EXPECT_TRUE(errors.empty()) << Errors();
+}
+
+}  // namespace
+}  // namespace pexaro::test
