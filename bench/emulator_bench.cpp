@@ -94,7 +94,8 @@ void DemoTrialTypes() {
         const adbasic::TProcessImage image = Compile(GenerateProgramLines(root, i, settings, nullptr), name);
         const TRun run = Run(image, 60.0);
         std::printf("%-16s %10lld %14lld %9.3f %12.0f %14.0f %10.0f\n", name.c_str(), run.Events, run.Instructions,
-                    run.Cpu, run.Events / run.Cpu, run.Instructions / run.Cpu, 60.0 / run.Cpu);
+                    run.Cpu, static_cast<double>(run.Events) / run.Cpu, static_cast<double>(run.Instructions) / run.Cpu,
+                    60.0 / run.Cpu);
     }
 }
 
@@ -129,7 +130,8 @@ void Dispatch() {
     const double bare = CpuSeconds() - start;
     std::printf("\n%-32s %12s %12s\n", "boucle de 1000 itérations", "ns/itér.", "instr./itér.");
     const double iterations = static_cast<double>(events) * kLoop;
-    std::printf("%-32s %12.2f %12.1f\n", "machine virtuelle", vm.Cpu / iterations * 1e9, vm.Instructions / iterations);
+    std::printf("%-32s %12.2f %12.1f\n", "machine virtuelle", vm.Cpu / iterations * 1e9,
+                static_cast<double>(vm.Instructions) / iterations);
     std::printf("%-32s %12.2f\n", "C++ (même arithmétique)", bare / iterations * 1e9);
     std::printf("%-32s %12.2f   (objectif : 3 au plus)\n", "rapport", vm.Cpu / bare);
     std::printf("(contrôle : a=%d b=%d x=%g)\n", state.a, state.b, static_cast<double>(state.x));
