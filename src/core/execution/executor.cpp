@@ -20,8 +20,8 @@
 #include "core/execoptions/completion.h"
 #include "core/execoptions/file_names.h"
 #include "core/execution/run_plan.h"
+#include "core/execution/trial_parameters.h"
 #include "core/model/xml_document.h"
-#include "core/organisation/parameter_file.h"
 #include "core/organisation/plan.h"
 #include "core/samples/sau_file.h"
 #include "core/settings/settings.h"
@@ -176,43 +176,18 @@ private:
     std::vector<int32_t> longs_;
 };
 
-// The parameters a trial starts with: each parameter channel's document value,
-// then the subject's parameter file row of the trial (its last row for trials
-// beyond it), written into TAB_PARAM at the channel's parameter number.
+// Writes the trial's parameters into TAB_PARAM, when the program has one.
 void HandParameters(TXMLROOTType root, const TRunRequest& request, const TPlannedTrial& trial,
                     adwin::TVirtualAdwin& machine, TRunObserver& observer) {
     adwin::TArray* table = machine.Data(kParameterArray);
     if (table == nullptr || !table->IsFloat()) return;
-    std::map<std::string, std::pair<int, double>> values;  // name → number, value
-    for (TXMLCANINTType c : root.CANINT())
-        if (c.GENRE() == "PARAMETRE") values[c.NOM()] = {static_cast<int>(std::lround(c.FENUMPAR())), c.VALEUR()};
-    if (!request.Test) {
-        TXMLSUJETType subject = root.SUJET().Items(request.Subject);
-        const std::string file = subject.ParamsFile();
-        if (!values.empty() && FileExists(file)) {
-            std::vector<std::string> problems;
-            const TParameterTable t = ReadParameterFile(file, problems);
-            for (const std::string& p : CheckParameterTable(root, t)) problems.push_back(p);
-            if (!problems.empty()) {
-                std::string text = "Le fichier de paramètres \"" + file + "\" ne convient pas :";
-                for (const std::string& p : problems) text += "\n  " + p;
-                throw EPexaro(text);
-            }
-            if (!t.Rows.empty()) {
-                const auto& row = t.Rows[std::min(static_cast<size_t>(trial.Rank), t.Rows.size() - 1)];
-                for (size_t k = 0; k < t.Header.size() && k < row.size(); ++k)
-                    values[t.Header[k]].second = StrToFloat(row[k]);
-            }
-        }
-    }
-    for (const auto& entry : values) {
-        const int number = entry.second.first;
-        if (number < 1 || number > table->Size()) {
-            observer.Message("Le paramètre \"" + entry.first + "\" (n° " + IntToStr(number) +
+    for (const TTrialParameter& p : TrialParameters(root, request, trial)) {
+        if (p.Number < 1 || p.Number > table->Size()) {
+            observer.Message("Le paramètre \"" + p.Name + "\" (n° " + IntToStr(p.Number) +
                              ") n'a pas de place dans le tableau des paramètres du programme.");
             continue;
         }
-        machine.SetDataFloat(kParameterArray, number, {static_cast<float>(entry.second.second)});
+        machine.SetDataFloat(kParameterArray, p.Number, {static_cast<float>(p.Value)});
     }
 }
 
