@@ -123,7 +123,9 @@ void AddProIIDigital(TRoutineTable& t, const THardwarePtr& hw) {
 
 // ---------------------------------------------------------------------------
 // Counters 1..4: bit k of a pattern is counter k + 1. A counter counts at the
-// rig's rate while enabled; the mode and input settings are accepted without effect.
+// rig's rate while enabled; the pattern of CNT_ENABLE gives every counter's state
+// (0 stops it, keeping its count). The mode and input settings are accepted
+// without effect: every counter counts up.
 
 namespace {
 

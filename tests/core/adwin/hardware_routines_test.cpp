@@ -2,6 +2,7 @@
 // compiled by our compiler for each system, the run-time library's channel files,
 // and the agreement between the emulator and the compiler's declaration files.
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -316,10 +317,12 @@ adbasic::TSystem SystemOfSwitches(const std::string& switches) {
     return TSystem::Pro;
 }
 
-TEST_F(HardwareTest, EveryChannelLibraryRunsOnItsSystem) {
+class ChannelLibraryTest : public HardwareTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ChannelLibraryTest, RunsOnItsSystemForATenthOfASecond) {
     const std::string inf = std::string(PEXARO_SOURCE_DIR) + "/resources/Fonctions/Inf/";
-    for (const TSystemTraits& s : AllSystems()) {
-        SCOPED_TRACE(s.Name);
+    {
+        const TSystemTraits& s = SystemTraits(GetParam());
         Boot(SystemOfSwitches(s.CompilerSwitches));
         std::vector<std::string> lines;
         std::set<std::string> includes;
@@ -357,6 +360,13 @@ TEST_F(HardwareTest, EveryChannelLibraryRunsOnItsSystem) {
         EXPECT_EQ(device->GetPar(3), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, ChannelLibraryTest, ::testing::ValuesIn(SystemNames()), [](const auto& row) {
+    std::string name;
+    for (char c : row.param)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+});
 
 // ---------------------------------------------------------------------------
 // The emulator and the compiler's declaration files agree.
