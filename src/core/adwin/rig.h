@@ -56,12 +56,16 @@ struct TRigSource {
     double At(double seconds) const;
 };
 
+// The rig file's name, beside the protocol document.
+inline constexpr const char* kRigFileName = "BancVirtuel.ini";
+
 // The virtual ADwin's wiring: what each input reads and where each output goes.
 // One bank of each kind, whatever the system and its module numbers:
 // analog inputs 1..16 and outputs 1..8 in volts, digital lines 1..32 (line n is
 // the hardware's bit n − 1, as the workstation numbers them), counters 1..4.
 // The system routines share it through std::shared_ptr; outputs are stored
 // atomically, so a monitor may read them while a process runs on another thread.
+// Sources are set before a run: changing one while a process reads it is a race.
 class TVirtualRig {
 public:
     static constexpr int kAnalogInputs = 16;
