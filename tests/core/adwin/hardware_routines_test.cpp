@@ -326,6 +326,24 @@ TEST_F(HardwareTest, ARigFileDrivesAProgramTheSameWayEveryRun) {
     EXPECT_NE(*std::min_element(runs[0].begin(), runs[0].end()), *std::max_element(runs[0].begin(), runs[0].end()));
 }
 
+TEST_F(HardwareTest, ASystemArrayOfAnotherSizeIsRefusedAtLoad) {
+    Boot(TSystem::Gold);
+    adbasic::TProcessImage image = CompileProgram({"#INCLUDE ADWGCAN.INC", "EVENT:", "Par_1 = CAN_MSG[9]"}, 1,
+                                                  TargetOf(TSystem::Gold));
+    for (adbasic::TSystemEntry& e : image.SystemEntries)
+        if (e.Name == "CAN_MSG") e.Size = 12;
+    EXPECT_FALSE(device->LoadProcessImage(image, "P.T91"));
+    EXPECT_NE(device->LastError().Message.find("CAN_MSG est un tableau de 9 éléments"), std::string::npos)
+        << device->LastError().Message;
+    // And on a machine without the CAN bus, the variable is unknown.
+    adwin::TVirtualAdwin bare({TSystem::Gold, adbasic::TProcessor::T9});
+    bare.Boot("ADwin9.btl");
+    EXPECT_FALSE(bare.LoadProcessImage(CompileProgram({"#INCLUDE ADWGCAN.INC", "EVENT:", "Par_1 = CAN_MSG[9]"}, 1,
+                                                      TargetOf(TSystem::Gold)),
+                                       "P.T91"));
+    EXPECT_NE(bare.LastError().Message.find("CAN_MSG"), std::string::npos) << bare.LastError().Message;
+}
+
 TEST_F(HardwareTest, ANullRigIsTheDefaultRig) {
     adwin::TVirtualAdwin d({TSystem::ProII, adbasic::TProcessor::T11}, adwin::SystemRoutines(TSystem::ProII, nullptr));
     d.Boot("ADwin11.btl");
