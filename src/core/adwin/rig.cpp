@@ -238,6 +238,8 @@ void TVirtualRig::SetDigitalOut(int n, bool on) {
     else digitalOut_.fetch_and(~bit);
 }
 
+void TVirtualRig::SetDigitalOuts(uint32_t lines) { digitalOut_.store(lines); }
+
 double TVirtualRig::AnalogOut(int n) const {
     return n >= 1 && n <= kAnalogOutputs ? analogOut_[static_cast<size_t>(n - 1)].load() : 0;
 }

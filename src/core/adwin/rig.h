@@ -104,6 +104,8 @@ public:
     // Outputs; a number outside the bank is ignored (and reads 0 V / false).
     void SetAnalogOut(int n, double volts);
     void SetDigitalOut(int n, bool on);
+    // Every line at once, bit n − 1 for line n.
+    void SetDigitalOuts(uint32_t lines);
     double AnalogOut(int n) const;
     bool DigitalOut(int n) const;
     std::array<double, kAnalogOutputs> AnalogOuts() const;

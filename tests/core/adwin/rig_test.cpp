@@ -110,6 +110,11 @@ TEST(VirtualRig, WiredInputsReadTheirOutput) {
     rig.SetDigitalOut(20, true);
     EXPECT_TRUE(rig.DigitalIn(1, 0));
     EXPECT_EQ(rig.DigitalOuts(), 1u << 19);
+    rig.SetDigitalOuts(0x80000001u);
+    EXPECT_TRUE(rig.DigitalOut(1));
+    EXPECT_TRUE(rig.DigitalOut(32));
+    EXPECT_FALSE(rig.DigitalIn(1, 0));
+    rig.SetDigitalOut(20, true);
     rig.ResetOutputs();
     EXPECT_FALSE(rig.DigitalIn(1, 0));
     EXPECT_EQ(rig.AnalogOut(2), 0);
