@@ -49,7 +49,9 @@ void GroupsOf4(const THardwarePtr& hw, int first, int32_t pattern) {
 
 void AddGoldDigital(TRoutineTable& t, const THardwarePtr& hw) {
     t.Add(Sub("CONF_DIO", 1, [hw](TVirtualProcess&, const int32_t* a) { GroupsOf8(hw, a[0]); }));
-    // The whole bank, bit k for line k (the library reads lines 0-15 from it).
+    // DIGIN_WORD and DIGOUT_WORD take the whole bank, bit k for line k, as SET_DIGOUT
+    // numbers the lines (the library reads lines 0-15 from DIGIN_WORD); what the Gold
+    // does with the lines beyond 16 is not established.
     t.Add(Fn("DIGIN_WORD", 0, [hw](TVirtualProcess& p, const int32_t*) { return Word(hw->InputWord(Seconds(p))); }));
     t.Add(Sub("DIGOUT_WORD", 1, [hw](TVirtualProcess&, const int32_t* a) { hw->SetLatch(static_cast<uint32_t>(a[0])); }));
     t.Add(Sub("SET_DIGOUT", 1, [hw](TVirtualProcess&, const int32_t* a) { SetLine(hw, a[0], true); }));
@@ -123,7 +125,9 @@ void AddProIIDigital(TRoutineTable& t, const THardwarePtr& hw) {
 
 // ---------------------------------------------------------------------------
 // Counters 1..4: bit k of a pattern is counter k + 1. A counter counts at the
-// rig's rate while enabled; the mode and input settings are accepted without effect.
+// rig's rate while enabled; the pattern of CNT_ENABLE gives every counter's state
+// (0 stops it, keeping its count). The mode and input settings are accepted
+// without effect: every counter counts up.
 
 namespace {
 

@@ -67,13 +67,8 @@ struct THardware {
         }
         return word;
     }
-    // The output lines to the rig; an input line shows nothing.
-    void Publish() {
-        for (int line = 1; line <= TVirtualRig::kDigitalLines; ++line) {
-            const uint32_t bit = uint32_t{1} << (line - 1);
-            Rig->SetDigitalOut(line, (Outputs & Latch & bit) != 0);
-        }
-    }
+    // The output lines to the rig, all at once; an input line shows 0.
+    void Publish() { Rig->SetDigitalOuts(Outputs & Latch); }
     void SetLatch(uint32_t latch) {
         Latch = latch;
         Publish();

@@ -238,6 +238,8 @@ void TVirtualRig::SetDigitalOut(int n, bool on) {
     else digitalOut_.fetch_and(~bit);
 }
 
+void TVirtualRig::SetDigitalOuts(uint32_t lines) { digitalOut_.store(lines); }
+
 double TVirtualRig::AnalogOut(int n) const {
     return n >= 1 && n <= kAnalogOutputs ? analogOut_[static_cast<size_t>(n - 1)].load() : 0;
 }
@@ -279,6 +281,7 @@ namespace {
 
 constexpr std::uintmax_t kMaxRigFileBytes = 1 << 20;           // a rig file is a few lines
 constexpr std::uintmax_t kMaxReplayFileBytes = 256ull << 20;   // 64 M samples of a .sau
+constexpr std::uintmax_t kMaxReplayTextBytes = 64ull << 20;    // about 8 M values as text
 constexpr size_t kMaxProblems = 50;
 constexpr double kMaxLevel = 1e6;   // volts, or any level a source gives
 constexpr double kMaxRate = 1e9;    // Hz, samples or counts per second
@@ -352,7 +355,7 @@ std::string LinePrefix(int line) { return "ligne " + std::to_string(line) + " : 
 
 class TRigFileReader {
 public:
-    TRigFileReader(const std::string& path) : path_(path), dir_(ExtractFileDir(AbsolutePath(path))) {}
+    explicit TRigFileReader(const std::string& path) : path_(path), dir_(ExtractFileDir(AbsolutePath(path))) {}
 
     TVirtualRig Read() {
         std::error_code ec;
@@ -571,7 +574,7 @@ private:
         }
         std::vector<float> values;
         try {
-            if (SameTextAscii(ExtractFileName(resolved).size() >= 4 ? resolved.substr(resolved.size() - 4) : "", ".sau")) {
+            if (EndsWith(UpperCaseAscii(resolved), ".SAU")) {
                 values = ReadSauFile(resolved);
                 for (size_t i = 0; i < values.size(); ++i)
                     if (!std::isfinite(values[i])) {
@@ -580,10 +583,19 @@ private:
                         return {};
                     }
             } else {
-                const std::vector<std::string> lines = SplitLines(ReadFileBytes(resolved));
+                if (size > kMaxReplayTextBytes) {
+                    Problem(e->Line, "le fichier texte \"" + Shown(name) + "\" est trop grand (plus de 64 Mo).");
+                    return {};
+                }
+                // Line by line in place: a long recording is not split into a string per line first.
+                const std::string text = ReadFileBytes(resolved);
                 int bad = 0;
-                for (size_t i = 0; i < lines.size(); ++i) {
-                    const std::string t = Trim(lines[i]);
+                size_t i = 0;
+                for (size_t start = 0; start < text.size(); ++i) {
+                    size_t end = text.find_first_of("\r\n", start);
+                    if (end == std::string::npos) end = text.size();
+                    const std::string t = Trim(text.substr(start, end - start));
+                    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
                     if (t.empty()) continue;
                     double v = 0;
                     if (!TryStrToFloat(t, v) || std::fabs(v) > 3.4e38) {

@@ -56,12 +56,16 @@ struct TRigSource {
     double At(double seconds) const;
 };
 
+// The rig file's name, beside the protocol document.
+inline constexpr const char* kRigFileName = "BancVirtuel.ini";
+
 // The virtual ADwin's wiring: what each input reads and where each output goes.
 // One bank of each kind, whatever the system and its module numbers:
 // analog inputs 1..16 and outputs 1..8 in volts, digital lines 1..32 (line n is
 // the hardware's bit n − 1, as the workstation numbers them), counters 1..4.
 // The system routines share it through std::shared_ptr; outputs are stored
 // atomically, so a monitor may read them while a process runs on another thread.
+// Sources are set before a run: changing one while a process reads it is a race.
 class TVirtualRig {
 public:
     static constexpr int kAnalogInputs = 16;
@@ -100,6 +104,8 @@ public:
     // Outputs; a number outside the bank is ignored (and reads 0 V / false).
     void SetAnalogOut(int n, double volts);
     void SetDigitalOut(int n, bool on);
+    // Every line at once, bit n − 1 for line n.
+    void SetDigitalOuts(uint32_t lines);
     double AnalogOut(int n) const;
     bool DigitalOut(int n) const;
     std::array<double, kAnalogOutputs> AnalogOuts() const;

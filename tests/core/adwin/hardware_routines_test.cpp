@@ -2,6 +2,8 @@
 // compiled by our compiler for each system, the run-time library's channel files,
 // and the agreement between the emulator and the compiler's declaration files.
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "core/adwin/hardware_routines.h"
 #include "core/adwin/rig.h"
 #include "core/base/strings.h"
+#include "core/samples/sau_file.h"
 #include "core/system/system_traits.h"
 
 namespace pexaro::test {
@@ -296,6 +299,51 @@ TEST_F(HardwareTest, ARoutineOfAnotherSystemIsRefusedAtLoad) {
     EXPECT_NE(device->LastError().Message.find("ADC"), std::string::npos) << device->LastError().Message;
 }
 
+TEST_F(HardwareTest, ARigFileDrivesAProgramTheSameWayEveryRun) {
+    WriteSauFile(Path("essai.sau"), std::vector<float>{1.0f, 2.0f, 3.0f});
+    {
+        std::ofstream(Path("BancVirtuel.ini")) << "[EntreeAnalogique2]\nSource=Fichier\nFichier=essai.sau\nCadence=10\n"
+                                                   "ApresFin=Maintien\n[EntreeAnalogique4]\nSource=Bruit\nGraine=7\n"
+                                                   "Amplitude=2\nCadence=1000\n";
+    }
+    const std::vector<std::string> program = {
+        "#INCLUDE ADwinPro2.inc", "DIM DATA_1[100] AS LONG", "INIT:", "PROCESSDELAY = 300000", "Par_2 = 0", "EVENT:",
+        "Par_1 = P2_ADC(1, 2)", "INC Par_2", "IF (Par_2 <= 100) THEN DATA_1[Par_2] = P2_ADC(1, 4)"};
+    std::vector<std::vector<int32_t>> runs;
+    for (int run = 0; run < 2; ++run) {
+        auto fileRig = std::make_shared<TVirtualRig>(TVirtualRig::ReadFile(Path("BancVirtuel.ini")));
+        adwin::TVirtualAdwin d({TSystem::ProII, adbasic::TProcessor::T11}, adwin::SystemRoutines(TSystem::ProII, fileRig));
+        d.Boot("ADwin11.btl");
+        ASSERT_TRUE(d.LoadProcessImage(CompileProgram(program), "P.TB1")) << d.LastError().Message;
+        ASSERT_TRUE(d.StartProcess(1));
+        d.RunFor(0.25);
+        EXPECT_EQ(d.GetPar(1), adwin::VoltsToDigits16(3.0));  // the third value from 0.2 s, then held
+        std::vector<int32_t> noise;
+        ASSERT_TRUE(d.GetDataLong(1, 1, 100, noise));
+        runs.push_back(noise);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(*std::min_element(runs[0].begin(), runs[0].end()), *std::max_element(runs[0].begin(), runs[0].end()));
+}
+
+TEST_F(HardwareTest, ASystemArrayOfAnotherSizeIsRefusedAtLoad) {
+    Boot(TSystem::Gold);
+    adbasic::TProcessImage image = CompileProgram({"#INCLUDE ADWGCAN.INC", "EVENT:", "Par_1 = CAN_MSG[9]"}, 1,
+                                                  TargetOf(TSystem::Gold));
+    for (adbasic::TSystemEntry& e : image.SystemEntries)
+        if (e.Name == "CAN_MSG") e.Size = 12;
+    EXPECT_FALSE(device->LoadProcessImage(image, "P.T91"));
+    EXPECT_NE(device->LastError().Message.find("CAN_MSG est un tableau de 9 éléments"), std::string::npos)
+        << device->LastError().Message;
+    // And on a machine without the CAN bus, the variable is unknown.
+    adwin::TVirtualAdwin bare({TSystem::Gold, adbasic::TProcessor::T9});
+    bare.Boot("ADwin9.btl");
+    EXPECT_FALSE(bare.LoadProcessImage(CompileProgram({"#INCLUDE ADWGCAN.INC", "EVENT:", "Par_1 = CAN_MSG[9]"}, 1,
+                                                      TargetOf(TSystem::Gold)),
+                                       "P.T91"));
+    EXPECT_NE(bare.LastError().Message.find("CAN_MSG"), std::string::npos) << bare.LastError().Message;
+}
+
 TEST_F(HardwareTest, ANullRigIsTheDefaultRig) {
     adwin::TVirtualAdwin d({TSystem::ProII, adbasic::TProcessor::T11}, adwin::SystemRoutines(TSystem::ProII, nullptr));
     d.Boot("ADwin11.btl");
@@ -316,10 +364,12 @@ adbasic::TSystem SystemOfSwitches(const std::string& switches) {
     return TSystem::Pro;
 }
 
-TEST_F(HardwareTest, EveryChannelLibraryRunsOnItsSystem) {
+class ChannelLibraryTest : public HardwareTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ChannelLibraryTest, RunsOnItsSystemForATenthOfASecond) {
     const std::string inf = std::string(PEXARO_SOURCE_DIR) + "/resources/Fonctions/Inf/";
-    for (const TSystemTraits& s : AllSystems()) {
-        SCOPED_TRACE(s.Name);
+    {
+        const TSystemTraits& s = SystemTraits(GetParam());
         Boot(SystemOfSwitches(s.CompilerSwitches));
         std::vector<std::string> lines;
         std::set<std::string> includes;
@@ -357,6 +407,13 @@ TEST_F(HardwareTest, EveryChannelLibraryRunsOnItsSystem) {
         EXPECT_EQ(device->GetPar(3), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Systems, ChannelLibraryTest, ::testing::ValuesIn(SystemNames()), [](const auto& row) {
+    std::string name;
+    for (char c : row.param)
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+});
 
 // ---------------------------------------------------------------------------
 // The emulator and the compiler's declaration files agree.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,11 @@ TEST(VirtualRig, WiredInputsReadTheirOutput) {
     rig.SetDigitalOut(20, true);
     EXPECT_TRUE(rig.DigitalIn(1, 0));
     EXPECT_EQ(rig.DigitalOuts(), 1u << 19);
+    rig.SetDigitalOuts(0x80000001u);
+    EXPECT_TRUE(rig.DigitalOut(1));
+    EXPECT_TRUE(rig.DigitalOut(32));
+    EXPECT_FALSE(rig.DigitalIn(1, 0));
+    rig.SetDigitalOut(20, true);
     rig.ResetOutputs();
     EXPECT_FALSE(rig.DigitalIn(1, 0));
     EXPECT_EQ(rig.AnalogOut(2), 0);
@@ -336,6 +343,27 @@ TEST_F(RigFileTest, HostileFilesAreRefusedWithoutHarm) {
     // A file far too large to be a rig is refused before it is read.
     std::string big(2 << 20, ';');
     EXPECT_NE(Refusal(big).find("trop grand"), std::string::npos);
+}
+
+TEST_F(RigFileTest, TheHelpPagesExampleIsAGoodFile) {
+    std::ifstream page(std::string(PEXARO_SOURCE_DIR) + "/resources/Aide/Docs/banc_virtuel.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const size_t begin = html.find("<pre>"), end = html.find("</pre>");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string example = html.substr(begin + 5, end - begin - 5);
+    ASSERT_EQ(example.find('&'), std::string::npos);  // nothing to unescape
+    std::filesystem::create_directory(Path("Manip"));
+    std::filesystem::create_directory(Path("Sujet01"));
+    WriteSauFile(Path("Sujet01/Session1_Essai3_EMG.sau"), std::vector<float>{0.1f, 0.2f});
+    TVirtualRig rig = TVirtualRig::ReadFile(Write("Manip/BancVirtuel.ini", example));
+    EXPECT_NEAR(rig.AnalogIn(3, 0.125), 2.0, 1e-9);
+    EXPECT_FLOAT_EQ(static_cast<float>(rig.AnalogIn(4, 10)), 0.2f);
+    rig.SetAnalogOut(1, 1.5);
+    EXPECT_EQ(rig.AnalogIn(6, 0), 1.5);
+    EXPECT_TRUE(rig.DigitalIn(1, 0.05));
+    EXPECT_FALSE(rig.DigitalIn(1, 0.15));
+    EXPECT_DOUBLE_EQ(rig.CounterRate(1), 500);
 }
 
 TEST_F(RigFileTest, AnEmptyFileIsTheDefaultRig) {
