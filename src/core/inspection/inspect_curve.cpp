@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
+#include "core/base/convert.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/samples/sau_file.h"
@@ -44,6 +46,9 @@ TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel
         size_t{1} << 18);
     view_ = store_.View();
     count_ = view_.Count();
+    std::error_code error;
+    const auto bytes = static_cast<long long>(std::filesystem::file_size(path, error));
+    if (!error && bytes > 4 * static_cast<long long>(count_)) ignoredBytes_ = bytes - 4 * static_cast<long long>(count_);
     if (lower <= upper) {
         rawMin_ = lower;
         rawMax_ = upper;
@@ -118,6 +123,20 @@ bool TInspectCurve::PointsToDraw(double from, double to, size_t columns, std::ve
         y.push_back(gain_ < 0 ? low : high);
     }
     return false;
+}
+
+std::string LoadNotes(const TInspectCurve& curve) {
+    std::string notes;
+    auto add = [&notes](const std::string& note) { notes += (notes.empty() ? "" : " ; ") + note; };
+    const std::string file = "\"" + curve.FileName() + "\"";
+    if (curve.Count() == 0) add("le fichier " + file + " ne contient aucun échantillon");
+    if (curve.IgnoredBytes() > 0)
+        add("le fichier " + file + " est tronqué : ses " + IntToStr(curve.IgnoredBytes()) +
+            " derniers octets ne forment pas un échantillon et sont ignorés");
+    if (curve.NonFiniteCount() > 0)
+        add(IntToStr(static_cast<long long>(curve.NonFiniteCount())) + " échantillon(s) de " + file +
+            " ne sont pas des nombres (NaN ou infini) et ne sont pas tracés");
+    return notes;
 }
 
 }  // namespace pexaro

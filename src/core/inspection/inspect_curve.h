@@ -36,6 +36,8 @@ public:
     size_t Count() const { return count_; }
     // Samples that are NaN or infinite in the file: drawn as gaps.
     size_t NonFiniteCount() const { return nonFinite_; }
+    // Bytes at the end of the file that make no whole sample (a recording cut short).
+    long long IgnoredBytes() const { return ignoredBytes_; }
     double Time(size_t index) const { return static_cast<double>(index) / frequency_; }
     // Unchecked: index < Count().
     double Value(size_t index) const { return gain_ * view_[index] + offset_; }
@@ -83,8 +85,13 @@ private:
     TSampleView view_;
     size_t count_ = 0;
     size_t nonFinite_ = 0;
+    long long ignoredBytes_ = 0;
     double rawMin_;
     double rawMax_;
 };
+
+// What a user should know of a file just loaded, in French: empty, cut short, or
+// holding values that are not numbers. Empty when the file is sound.
+std::string LoadNotes(const TInspectCurve& curve);
 
 }  // namespace pexaro

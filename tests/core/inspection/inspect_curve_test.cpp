@@ -37,6 +37,7 @@ TEST_F(InspectCurveTest, AFileOfFourThousandBytesAtStepTenUnderTenKilohertzLasts
     ASSERT_TRUE(curve.ValueRange());
     EXPECT_DOUBLE_EQ(curve.ValueRange()->Lower, 0.0);
     EXPECT_DOUBLE_EQ(curve.ValueRange()->Upper, 499.5);
+    EXPECT_EQ(LoadNotes(curve), "");
 }
 
 TEST_F(InspectCurveTest, GainAndOffsetApplyToValuesRangeAndDrawing) {
@@ -56,6 +57,7 @@ TEST_F(InspectCurveTest, BadValuesNeitherStretchTheAxisNorBreakTheDrawing) {
     TInspectCurve curve(Write("c.sau", {kNaN, 2.0f, kInf, -3.0f, -kInf}), "c", 10);
     EXPECT_EQ(curve.Count(), 5u);
     EXPECT_EQ(curve.NonFiniteCount(), 3u);
+    EXPECT_EQ(LoadNotes(curve), "3 échantillon(s) de \"c.sau\" ne sont pas des nombres (NaN ou infini) et ne sont pas tracés");
     EXPECT_DOUBLE_EQ(curve.ValueRange()->Lower, -3.0);
     EXPECT_DOUBLE_EQ(curve.ValueRange()->Upper, 2.0);
     std::vector<double> x, y;
@@ -98,10 +100,13 @@ TEST_F(InspectCurveTest, TruncatedAndEmptyFiles) {
     const TInspectCurve cut(Path("cut.sau"), "c", 100);
     EXPECT_EQ(cut.Count(), 2u);
     EXPECT_DOUBLE_EQ(cut.Value(1), 2.5);
+    EXPECT_EQ(LoadNotes(cut),
+              "le fichier \"cut.sau\" est tronqué : ses 2 derniers octets ne forment pas un échantillon et sont ignorés");
     WriteFileAtomic(Path("empty.sau"), "");
     const TInspectCurve empty(Path("empty.sau"), "c", 100);
     EXPECT_EQ(empty.Count(), 0u);
     EXPECT_FALSE(empty.ValueRange());
+    EXPECT_EQ(LoadNotes(empty), "le fichier \"empty.sau\" ne contient aucun échantillon");
     std::vector<double> x{1}, y{1};
     EXPECT_TRUE(empty.PointsToDraw(0, 10, 100, x, y));
     EXPECT_TRUE(x.empty() && y.empty());
