@@ -122,6 +122,11 @@ bool TInspectCurve::PointsToDraw(double from, double to, size_t columns, std::ve
         x.push_back(t);
         y.push_back(gain_ < 0 ? low : high);
     }
+    // A column is drawn at its first sample: the last sample closes the line, so
+    // that the curve reaches its true end.
+    const size_t last = range.First + range.Count - 1;
+    x.push_back(Time(last));
+    y.push_back(Finite(Value(last)));
     return false;
 }
 

@@ -309,6 +309,7 @@ void TInspectFrame::LoadFile(const QString& fileName, TGrapheInspectFrame* graph
         graph = new TGrapheInspectFrame(QStringLiteral("GrapheInspectFrame%1").arg(number), area_);
         connect(graph, &TGrapheInspectFrame::FileDropped, this, &TInspectFrame::LoadFile);
         graphLayout_->insertWidget(static_cast<int>(graphs_.size()), graph);
+        graph->show();  // now, not when the layout gets to it: the caller may use it at once
         graphs_.push_back(graph);
     }
     graph->AddCurve(std::move(curve));

@@ -77,7 +77,8 @@ TEST_F(InspectCurveTest, ALongCurveIsDrawnFromItsEnvelopeWithoutLosingSpikes) {
     const TInspectCurve curve(Write("long.sau", values), "c", 1000);
     std::vector<double> x, y;
     EXPECT_FALSE(curve.PointsToDraw(-10, 2000, 500, x, y));
-    EXPECT_EQ(x.size(), 1000u);
+    EXPECT_EQ(x.size(), 1001u);
+    EXPECT_DOUBLE_EQ(x.back(), 999.999);  // the line reaches the last sample
     double lowest = 0, highest = 0;
     for (double v : y) {
         ASSERT_TRUE(std::isfinite(v));
