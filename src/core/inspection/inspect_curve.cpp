@@ -25,23 +25,24 @@ TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel
       rawMax_(kNaN) {
     if (frequency <= 0) throw EPexaro("le canal \"" + channel + "\" a une fréquence d'échantillonnage nulle !");
     title_ = fileName_.substr(0, fileName_.find('.'));
-    double lower = std::numeric_limits<double>::infinity();
-    double upper = -lower;
+    float lower = std::numeric_limits<float>::infinity();
+    float upper = -lower;
     // Large blocks: the reading costs about one pass over the file, and the store
-    // takes each block with one call.
+    // takes each block with one call. The finite range is taken on the block while
+    // it is in the cache, without branches so that the loop runs in vector registers.
     ReadSauBlocks(
         path,
         [&](const float* values, size_t count) {
             store_.Append(values, count);
+            size_t bad = 0;
             for (size_t i = 0; i < count; ++i) {
                 const float v = values[i];
-                if (!std::isfinite(v)) {
-                    ++nonFinite_;
-                    continue;
-                }
-                lower = std::min(lower, static_cast<double>(v));
-                upper = std::max(upper, static_cast<double>(v));
+                const bool finite = std::abs(v) <= std::numeric_limits<float>::max();  // false for NaN too
+                bad += !finite;
+                lower = std::min(lower, finite ? v : lower);
+                upper = std::max(upper, finite ? v : upper);
             }
+            nonFinite_ += bad;
         },
         size_t{1} << 18);
     view_ = store_.View();

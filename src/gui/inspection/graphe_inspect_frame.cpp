@@ -85,13 +85,7 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("Chart"));
-    chart_->setLocale(QLocale());
-    chart_->setNoAntialiasingOnDrag(true);
-    chart_->xAxis->setLabel(QStringLiteral("Temps (s)"));
-    chart_->legend->setVisible(true);
-    chart_->legend->setFont(QFont(font().family(), 8));
-    chart_->legend->setBrush(QColor(255, 255, 255, 200));
-    chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    PrepareChart(chart_);
     chart_->axisRect()->setRangeZoom(Qt::Horizontal);
     chart_->selectionRect()->setPen(QPen(Qt::black, 1, Qt::DashLine));
     chart_->selectionRect()->setBrush(QColor(80, 120, 200, 40));

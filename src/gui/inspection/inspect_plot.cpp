@@ -22,6 +22,20 @@ constexpr int kMostValuesShown = 200;
 
 }  // namespace
 
+void PrepareChart(QCustomPlot* chart) {
+    chart->setLocale(QLocale());
+    // A line of width 2 drawn as one polyline is stroked as a whole path, joins and
+    // overlaps included: on an envelope's zigzag that took most of a second. Drawn
+    // segment by segment it takes milliseconds, and looks the same.
+    chart->setPlottingHint(QCP::phFastPolylines, true);
+    chart->setNoAntialiasingOnDrag(true);
+    chart->xAxis->setLabel(QStringLiteral("Temps (s)"));
+    chart->legend->setVisible(true);
+    chart->legend->setFont(QFont(chart->font().family(), 8));
+    chart->legend->setBrush(QColor(255, 255, 255, 200));
+    chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+}
+
 QStringList PointTypeNames() {
     return {QStringLiteral("Rectangle"),   QStringLiteral("Cercle"), QStringLiteral("Triangle"),
             QStringLiteral("Triangle bas"), QStringLiteral("Croix"),  QStringLiteral("Croix diagonale"),
@@ -70,6 +84,24 @@ void TInspectPlot::draw(QCPPainter* painter) {
     setScatterStyle(points);
     QCPGraph::draw(painter);
     if (drewSamples_ && style_.Values) DrawValues(painter);
+}
+
+void TInspectPlot::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    // Segment by segment, whatever the painter: a thick polyline is stroked as one
+    // path, which on an envelope's zigzag costs seconds on an image, a printer or a
+    // PDF (the chart's own fast-polyline hint only serves its screen buffer).
+    if (painter->pen().style() == Qt::NoPen || painter->pen().color().alpha() == 0) return;
+    applyDefaultAntialiasingHint(painter);
+    QVector<QLineF> segments;
+    segments.reserve(lines.size());
+    for (int i = 1; i < lines.size(); ++i) {
+        const QPointF& a = lines[i - 1];
+        const QPointF& b = lines[i];
+        // NaN marks a gap (a value that is not a number).
+        if (std::isnan(a.x()) || std::isnan(a.y()) || std::isnan(b.x()) || std::isnan(b.y())) continue;
+        segments.append(QLineF(a, b));
+    }
+    painter->drawLines(segments);
 }
 
 void TInspectPlot::DrawValues(QCPPainter* painter) {

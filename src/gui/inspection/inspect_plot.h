@@ -19,6 +19,10 @@ struct TCurveStyle {
     bool Values = false;
 };
 
+// The chart settings every inspection chart shares: time axis, legend, and the
+// drawing hints that keep a redraw of thick lines fast.
+void PrepareChart(QCustomPlot* chart);
+
 // "Rectangle", "Cercle", ... in the order of the options dialog.
 QStringList PointTypeNames();
 
@@ -42,6 +46,7 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 
 private:
     void Refresh();
