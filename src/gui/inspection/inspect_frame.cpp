@@ -196,10 +196,9 @@ void TInspectFrame::FillFolders() {
     folders_->setCurrentIndex(-1);
 }
 
-QString TInspectFrame::FolderPath() const {
-    if (folders_->currentIndex() < 0 || !const_cast<TInspectFrame*>(this)->Workspace().IsOpen()) return QString();
-    return QPath(IncludeTrailingSlash(const_cast<TInspectFrame*>(this)->Workspace().Settings().RepManips)) +
-           folders_->currentText() + QLatin1Char('/');
+QString TInspectFrame::FolderPath() {
+    if (folders_->currentIndex() < 0 || !Workspace().IsOpen()) return QString();
+    return QPath(IncludeTrailingSlash(Workspace().Settings().RepManips)) + folders_->currentText() + QLatin1Char('/');
 }
 
 void TInspectFrame::ChooseFolder(int index) {

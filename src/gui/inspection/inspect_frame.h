@@ -69,7 +69,7 @@ public:
     const std::vector<TGrapheInspectFrame*>& Graphs() const { return graphs_; }
     TGrapheInspectFrame* GraphOf(const QString& fileName) const;
     // The directory of the chosen folder, with its final '/'; empty with none.
-    QString FolderPath() const;
+    QString FolderPath();
 
 signals:
     // A text for the main window's status bar (empty: clear it).
