@@ -20,11 +20,15 @@ double Finite(double value) { return std::isfinite(value) ? value : kNaN; }
 
 }  // namespace
 
-TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel, int frequency)
+TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel, int frequency,
+                             const TJobControl& control)
     : path_(path), fileName_(ExtractFileName(path)), channel_(channel), frequency_(frequency), rawMin_(kNaN),
       rawMax_(kNaN) {
     if (frequency <= 0) throw EPexaro("le canal \"" + channel + "\" a une fréquence d'échantillonnage nulle !");
     title_ = fileName_.substr(0, fileName_.find('.'));
+    std::error_code sizeError;  // then the size is -1: no sample expected, progress follows what comes
+    const auto fileBytes = static_cast<long long>(std::filesystem::file_size(path, sizeError));
+    const auto expected = static_cast<size_t>(SauSampleCount(fileBytes));
     float lower = std::numeric_limits<float>::infinity();
     float upper = -lower;
     // Large blocks: the reading costs about one pass over the file, and the store
@@ -33,7 +37,9 @@ TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel
     ReadSauBlocks(
         path,
         [&](const float* values, size_t count) {
+            control.CheckCancel();
             store_.Append(values, count);
+            control.Step(store_.Count(), std::max(expected, store_.Count()), fileName_);
             size_t bad = 0;
             for (size_t i = 0; i < count; ++i) {
                 const float v = values[i];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/job.h"
 #include "core/samples/sample_store.h"
 
 namespace pexaro {
@@ -15,9 +16,11 @@ namespace pexaro {
 // held once, whatever the file's size.
 class TInspectCurve {
 public:
-    // Reads the file in blocks. Throws EPexaro, in French, when it cannot be read.
+    // Reads the file in blocks, reporting each to control and stopping (ECancelled)
+    // between two when asked. Throws EPexaro, in French, when it cannot be read.
     // frequency > 0 (see InspectionFrequency).
-    TInspectCurve(const std::string& path, const std::string& channel, int frequency);
+    TInspectCurve(const std::string& path, const std::string& channel, int frequency,
+                  const TJobControl& control = TJobControl());
 
     const std::string& Path() const { return path_; }
     const std::string& FileName() const { return fileName_; }

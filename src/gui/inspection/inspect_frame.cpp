@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 
 #include "core/base/error.h"
@@ -20,6 +21,7 @@
 #include "core/inspection/data_folders.h"
 #include "core/inspection/inspect_curve.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/job_runner.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/inspection/graphe_inspect_frame.h"
@@ -33,6 +35,9 @@ namespace {
 constexpr int kMinGraphHeight = 170;
 // The strip under the graphs that takes a file for a new graph.
 constexpr int kDropStripHeight = 36;
+// Files from this size on are read beside the interface, with progress and
+// "Annuler" (about a tenth of a second on a desktop of today).
+constexpr std::uintmax_t kBackgroundBytes = 16u << 20;
 // The two shades of the file list's rows.
 const QColor kRowShades[] = {QColor(255, 252, 230), QColor(226, 240, 252)};
 
@@ -144,6 +149,7 @@ TInspectFrame::TInspectFrame(TWorkspace& workspace, TDocumentEvents& events, QWi
     connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (GraphOf(item->text()) != nullptr) OpenGainOffset(item->text());
     });
+    runner_ = new TJobRunner(this);
     connect(area_, &TGraphArea::FileDropped, this, [this](const QString& name) { LoadFile(name, nullptr); });
 
     // The time base and the channel of a file come from the document: what changes
@@ -270,29 +276,41 @@ void TInspectFrame::LoadFile(const QString& fileName, TGrapheInspectFrame* graph
     QListWidgetItem* item = Item(fileName);
     if (item == nullptr || GraphOf(fileName) != nullptr || !Workspace().IsOpen()) return;
     std::unique_ptr<TInspectCurve> curve;
-    QString problem;
-    bool boxShown = false;
+    TFileTimeBase timeBase;
     try {
-        const TWaitCursor wait;
         const TSettings& settings = Workspace().Settings();
-        const TInspectionContext context = ReadInspectionContext(Workspace().Root(), settings.NbProcess,
-                                                                 settings.NumProcess);
-        const TFileTimeBase timeBase = TimeBaseOfFile(S(fileName), context);
-        try {
-            curve = std::make_unique<TInspectCurve>(SPath(FolderPath() + fileName), timeBase.Channel,
-                                                    timeBase.Frequency);
-        } catch (const EPexaro& e) {
-            // The file itself failed (gone, unreadable): as every file error, in a box.
-            problem = Q(e.what());
-            boxShown = true;
-        }
+        const TInspectionContext context =
+            ReadInspectionContext(Workspace().Root(), settings.NbProcess, settings.NumProcess);
+        timeBase = TimeBaseOfFile(S(fileName), context);
     } catch (const std::exception& e) {
-        problem = Q(e.what());
-    }
-    if (!curve) {
+        // No channel or no time base: said in the status bar, as the unknown channel.
         SetItemTicked(item, false);
-        if (boxShown) Dialogs().Error(this, problem);
-        emit StatusMessage(problem);
+        emit StatusMessage(Q(e.what()));
+        return;
+    }
+    const std::string path = SPath(FolderPath() + fileName);
+    auto read = [&](const TJobContext& context) {
+        curve = std::make_unique<TInspectCurve>(path, timeBase.Channel, timeBase.Frequency, context.Control);
+    };
+    TJobResult result;
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && bytes >= kBackgroundBytes) {
+        result = runner_->Run(QStringLiteral("Lecture de %1").arg(fileName), read);
+    } else {
+        const TWaitCursor wait;
+        result = RunJob(read, TJobContext());
+    }
+    if (result.Outcome != TJobOutcome::Succeeded || !curve) {
+        SetItemTicked(item, false);
+        if (result.Outcome == TJobOutcome::Cancelled) {
+            emit StatusMessage(QStringLiteral("Lecture de \"%1\" annulée.").arg(fileName));
+        } else {
+            // The file itself failed (gone, unreadable, too large): as every file
+            // error, in a box; the graphs stay as they are.
+            Dialogs().Error(this, Q(result.Error));
+            emit StatusMessage(Q(result.Error));
+        }
         return;
     }
     const QString notes = Q(LoadNotes(*curve));

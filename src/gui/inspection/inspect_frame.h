@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace pexaro::gui {
 
 class TGrapheInspectFrame;
+class TJobRunner;
 
 // The file list of the inspection: a file not yet shown can be dragged onto a graph.
 class TDataFileList : public QListWidget {
@@ -66,6 +67,8 @@ public:
     QListWidget* Files() const { return files_; }
     QLabel* FolderNote() const { return note_; }
     QScrollArea* Scroll() const { return scroll_; }
+    // Reads the large files.
+    TJobRunner* Runner() const { return runner_; }
     const std::vector<TGrapheInspectFrame*>& Graphs() const { return graphs_; }
     TGrapheInspectFrame* GraphOf(const QString& fileName) const;
     // The directory of the chosen folder, with its final '/'; empty with none.
@@ -99,7 +102,7 @@ private:
     QVBoxLayout* graphLayout_;
     QLabel* emptyHint_;
     std::vector<TGrapheInspectFrame*> graphs_;
-    bool updating_ = false;
+    TJobRunner* runner_;
 };
 
 }  // namespace pexaro::gui

@@ -122,6 +122,24 @@ TEST_F(InspectCurveTest, AFileThatCannotBeReadIsSaidInFrench) {
     }
 }
 
+TEST_F(InspectCurveTest, ALongReadReportsItsProgressAndStopsWhenAsked) {
+    const std::string path = Write("long.sau", std::vector<float>(700'000, 1.0f));
+    size_t lastDone = 0, lastTotal = 0;
+    int steps = 0;
+    const TInspectCurve curve(path, "c", 1000, TJobControl(nullptr, [&](size_t done, size_t total, const std::string&) {
+                                  EXPECT_GT(done, lastDone);
+                                  lastDone = done;
+                                  lastTotal = total;
+                                  ++steps;
+                              }));
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(lastDone, 700'000u);
+    EXPECT_EQ(lastTotal, 700'000u);
+    TCancelToken cancel;
+    cancel.Cancel();
+    EXPECT_THROW(TInspectCurve(path, "c", 1000, TJobControl(&cancel, nullptr)), ECancelled);
+}
+
 TEST_F(InspectCurveTest, IndicesCoverThePlotAndOneSampleBeyondEachEdge) {
     const TInspectCurve curve(Write("c.sau", std::vector<float>(100, 1.0f)), "c", 10);
     struct Case {

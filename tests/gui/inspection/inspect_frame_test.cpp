@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "core/base/files.h"
 #include "core/samples/sau_file.h"
 #include "core/workspace/workspace.h"
+#include "gui/common/job_runner.h"
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/inspection/graphe_inspect_frame.h"
@@ -125,6 +128,8 @@ TEST_F(InspectFrameTest, ATickedFileIsPlottedOnItsChannelsTimeBase) {
     // a graph of its own, and the graphs share the height.
     frame_->LoadFile("Force_S2_E1.sau", graph);
     EXPECT_EQ(graph->CurveCount(), 2);
+    EXPECT_DOUBLE_EQ(graph->Plot(1)->Curve().Time(0), 0.0);  // both trials start at 0 s
+    EXPECT_DOUBLE_EQ(graph->Chart()->xAxis->range().lower, 0.0);
     EXPECT_TRUE(Ticked("Force_S2_E1.sau"));
     EXPECT_FALSE(Item("Force_S2_E1.sau")->flags() & Qt::ItemIsDragEnabled);
     frame_->SetTicked("Position_S1_E1.sau", true);
@@ -145,6 +150,49 @@ TEST_F(InspectFrameTest, ATickedFileIsPlottedOnItsChannelsTimeBase) {
     // Another folder unloads everything.
     frame_->ChooseFolder(frame_->Folders()->findText("Test_Perturbation"));
     EXPECT_TRUE(frame_->Graphs().empty());
+}
+
+TEST_F(InspectFrameTest, AFileDroppedGoesToTheGraphOrToANewOne) {
+    ChooseTestOfRepos();
+    auto drop = [](QWidget* target, const QString& name) {
+        QMimeData mime;
+        mime.setData(kDataFileMime, name.toUtf8());
+        const QPoint at(10, 10);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+    };
+    QWidget* area = frame_->Scroll()->widget();
+    drop(area, "Force_S1_E1.sau");
+    ASSERT_EQ(frame_->Graphs().size(), 1u);
+    EXPECT_TRUE(Ticked("Force_S1_E1.sau"));
+    drop(Graph(0), "Force_S2_E1.sau");
+    EXPECT_EQ(Graph(0)->CurveCount(), 2);
+    EXPECT_TRUE(Ticked("Force_S2_E1.sau"));
+    drop(area, "Position_S1_E1.sau");
+    EXPECT_EQ(frame_->Graphs().size(), 2u);
+    // A file already shown is not loaded twice.
+    drop(area, "Force_S1_E1.sau");
+    EXPECT_EQ(frame_->Graphs().size(), 2u);
+}
+
+TEST_F(InspectFrameTest, ALargeFileIsReadBesideTheInterface) {
+    ChooseTestOfRepos();
+    const size_t count = (16u << 20) / 4 + 1000;  // past the size read in the background
+    std::vector<float> values(count, 1.0f);
+    values.back() = 7.0f;
+    WriteSauFile(Dir() + "Test_Repos/EMG_S9_E1.sau", values);
+    frame_->ChooseFolder(frame_->Folders()->currentIndex());
+    frame_->Runner()->SetDialogDelay(0);
+    frame_->SetTicked("EMG_S9_E1.sau", true);
+    ASSERT_EQ(frame_->Graphs().size(), 1u);
+    const TInspectCurve& emg = Graph(0)->Plot(0)->Curve();
+    EXPECT_EQ(emg.Count(), count);
+    EXPECT_DOUBLE_EQ(emg.Time(count - 1), static_cast<double>(count - 1) / 1000);
+    EXPECT_DOUBLE_EQ(emg.Value(count - 1), 7.0);
+    EXPECT_FALSE(frame_->Runner()->Running());
 }
 
 TEST_F(InspectFrameTest, BadFilesAreSaidAndNeverPlottedWrong) {
