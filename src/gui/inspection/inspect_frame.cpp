@@ -274,7 +274,7 @@ TGrapheInspectFrame* TInspectFrame::GraphOf(const QString& fileName) const {
 
 void TInspectFrame::LoadFile(const QString& fileName, TGrapheInspectFrame* graph) {
     QListWidgetItem* item = Item(fileName);
-    if (item == nullptr || GraphOf(fileName) != nullptr || !Workspace().IsOpen()) return;
+    if (item == nullptr || GraphOf(fileName) != nullptr || !Workspace().IsOpen() || runner_->Running()) return;
     std::unique_ptr<TInspectCurve> curve;
     TFileTimeBase timeBase;
     try {
@@ -302,7 +302,7 @@ void TInspectFrame::LoadFile(const QString& fileName, TGrapheInspectFrame* graph
         result = RunJob(read, TJobContext());
     }
     if (result.Outcome != TJobOutcome::Succeeded || !curve) {
-        SetItemTicked(item, false);
+        if (QListWidgetItem* again = Item(fileName)) SetItemTicked(again, false);
         if (result.Outcome == TJobOutcome::Cancelled) {
             emit StatusMessage(QStringLiteral("Lecture de \"%1\" annulée.").arg(fileName));
         } else {
@@ -313,6 +313,9 @@ void TInspectFrame::LoadFile(const QString& fileName, TGrapheInspectFrame* graph
         }
         return;
     }
+    // The list may have been filled again while a large file was read.
+    item = Item(fileName);
+    if (item == nullptr) return;
     const QString notes = Q(LoadNotes(*curve));
     if (graph == nullptr || std::find(graphs_.begin(), graphs_.end(), graph) == graphs_.end()) {
         // Named after the smallest number not in use, as graphs come and go.
