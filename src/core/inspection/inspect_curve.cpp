@@ -142,7 +142,9 @@ std::string LoadNotes(const TInspectCurve& curve) {
     auto add = [&notes](const std::string& note) { notes += (notes.empty() ? "" : " ; ") + note; };
     const std::string file = "\"" + curve.FileName() + "\"";
     if (curve.Count() == 0) add("le fichier " + file + " ne contient aucun échantillon");
-    if (curve.IgnoredBytes() > 0)
+    if (curve.IgnoredBytes() == 1)
+        add("le fichier " + file + " est tronqué : son dernier octet ne forme pas un échantillon et est ignoré");
+    else if (curve.IgnoredBytes() > 1)
         add("le fichier " + file + " est tronqué : ses " + IntToStr(curve.IgnoredBytes()) +
             " derniers octets ne forment pas un échantillon et sont ignorés");
     if (curve.NonFiniteCount() > 0)

@@ -23,7 +23,11 @@ constexpr int kMostValuesShown = 200;
 }  // namespace
 
 void PrepareChart(QCustomPlot* chart) {
-    chart->setLocale(QLocale());
+    // The user's decimal separator, without thousands groups: "4,475" read as a
+    // time in English groups would be 4.475 s to a French reader.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(locale);
     // A line of width 2 drawn as one polyline is stroked as a whole path, joins and
     // overlaps included: on an envelope's zigzag that took most of a second. Drawn
     // segment by segment it takes milliseconds, and looks the same.

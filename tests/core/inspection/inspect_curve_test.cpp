@@ -103,6 +103,9 @@ TEST_F(InspectCurveTest, TruncatedAndEmptyFiles) {
     EXPECT_DOUBLE_EQ(cut.Value(1), 2.5);
     EXPECT_EQ(LoadNotes(cut),
               "le fichier \"cut.sau\" est tronqué : ses 2 derniers octets ne forment pas un échantillon et sont ignorés");
+    WriteFileAtomic(Path("byte.sau"), SauBytes(std::vector<float>{1.5f}.data(), 1) + "\x01");
+    EXPECT_EQ(LoadNotes(TInspectCurve(Path("byte.sau"), "c", 100)),
+              "le fichier \"byte.sau\" est tronqué : son dernier octet ne forme pas un échantillon et est ignoré");
     WriteFileAtomic(Path("empty.sau"), "");
     const TInspectCurve empty(Path("empty.sau"), "c", 100);
     EXPECT_EQ(empty.Count(), 0u);
