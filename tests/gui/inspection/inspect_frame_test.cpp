@@ -301,6 +301,21 @@ TEST_F(InspectFrameTest, GainOffsetAndOptionsApplyToTheCurves) {
     EXPECT_TRUE(graph->Plot(1)->Style().Points);
 }
 
+TEST_F(InspectFrameTest, AGraphIsSavedAsPdf) {
+    ChooseTestOfRepos();
+    frame_->SetTicked("Force_S1_E1.sau", true);
+    dialogs_.saveNames.push_back(QString::fromStdString(Dir() + "graphe.pdf"));
+    Graph(0)->ExportPdf();
+    EXPECT_EQ(dialogs_.lastFilter, "Document PDF (*.pdf)");
+    EXPECT_GT(std::filesystem::file_size(Dir() + "graphe.pdf"), 1000u);
+    EXPECT_TRUE(ReadFileBytes(Dir() + "graphe.pdf").rfind("%PDF", 0) == 0);
+    // A place that cannot be written is said.
+    dialogs_.saveNames.push_back(QString::fromStdString(Dir() + "absent/graphe.pdf"));
+    Graph(0)->ExportPdf();
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].startsWith("Impossible d'écrire le fichier"));
+}
+
 TEST_F(InspectFrameTest, ADocumentChangeStartsThePageAgain) {
     ChooseTestOfRepos();
     frame_->SetTicked("Force_S1_E1.sau", true);
