@@ -36,6 +36,7 @@
 #include "gui/description/function_area.h"
 #include "gui/execoptions/options_exec_frame.h"
 #include "gui/execution/exec_frame.h"
+#include "gui/inspection/inspect_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
 #include "gui/organisation/orga_frame.h"
@@ -214,7 +215,12 @@ void TPexaForm::CreatePages() {
     simul_ = pending(QStringLiteral("Simulation"), 5);
     optionsExec_ = new TOptionsExecFrame(ws, ev);
     exec_ = new TExecFrame(ws, ev);
-    inspect_ = pending(QStringLiteral("Inspection des données"), 9);
+    auto* inspect = new TInspectFrame(ws, ev);
+    connect(inspect, &TInspectFrame::StatusMessage, this, [this](const QString& text) {
+        if (text.isEmpty()) statusBar()->clearMessage();
+        else statusBar()->showMessage(text);
+    });
+    inspect_ = inspect;
 
     auto* hardware = new QSplitter(Qt::Vertical);
     hardware->setObjectName(QStringLiteral("ParamGeneSplitter"));

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -22,6 +23,9 @@
 #include "gui/execoptions/options_dialogs.h"
 #include "gui/execoptions/options_exec_frame.h"
 #include "gui/execution/exec_frame.h"
+#include "gui/inspection/graphe_inspect_frame.h"
+#include "gui/inspection/inspect_dialogs.h"
+#include "gui/inspection/inspect_frame.h"
 #include "gui/description/descript_frame.h"
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
@@ -64,6 +68,41 @@ public:
 };
 
 }  // namespace
+
+// The inspection on the first folder that holds recorded files: two files in one
+// graph with both markers, a third in a graph of its own, and the two dialogs.
+void CaptureInspection(TPexaForm& form, const QString& directory) {
+    auto* inspect = form.findChild<TInspectFrame*>();
+    if (inspect == nullptr) return;
+    form.GoToPage(TPageId::Inspection);
+    for (int i = 0; i < inspect->Folders()->count() && inspect->Files()->count() == 0; ++i) inspect->ChooseFolder(i);
+    Save(&form, directory, QStringLiteral("8a-inspection-fichiers"));
+    if (inspect->Files()->count() == 0) return;
+    QListWidget* files = inspect->Files();
+    inspect->SetTicked(files->item(0)->text(), true);
+    if (files->count() > 1 && !inspect->Graphs().empty()) inspect->LoadFile(files->item(1)->text(), inspect->Graphs()[0]);
+    if (files->count() > 2) inspect->SetTicked(files->item(2)->text(), true);
+    if (inspect->Graphs().empty()) return;
+    TGrapheInspectFrame* graph = inspect->Graphs()[0];
+    files->setCurrentRow(1);
+    Save(&form, directory, QStringLiteral("8b-inspection-graphes"));
+    graph->SetCursorMode(true);
+    const QCPRange range = graph->Chart()->xAxis->range();
+    graph->PlaceMarker(0, range.lower + range.size() * 0.3);
+    graph->PlaceMarker(1, range.lower + range.size() * 0.65);
+    Save(&form, directory, QStringLiteral("8c-inspection-marqueurs"));
+    {
+        TOptionsGrapheInspectForm options(graph, &form);
+        options.show();
+        Save(&options, directory, QStringLiteral("8d-dialogue-options-graphes"));
+    }
+    {
+        TGainOffsetForm gain(graph, graph->Plot(0), &form);
+        gain.show();
+        Save(&gain, directory, QStringLiteral("8e-dialogue-gain-offset"));
+    }
+    graph->SetCursorMode(false);
+}
 
 void CaptureScreens(TPexaForm& form, const QString& directory) {
     TCaptureDialogs dialogs;
@@ -211,6 +250,8 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
         options->ChannelGrid()->clearSelection();
         options->SelectTrialType(0);
     }
+
+    CaptureInspection(form, directory);
 
     form.GoToPage(TPageId::ParamGene);
     form.ShowHelp(2);

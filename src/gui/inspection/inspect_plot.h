@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include <qcustomplot.h>
+
+#include "core/inspection/inspect_curve.h"
+
+namespace pexaro::gui {
+
+// How the curves of one inspection graph are drawn; every curve of a graph shares
+// it, so a curve added to a graph looks like those already there.
+struct TCurveStyle {
+    bool Stairs = true;
+    int LineWidth = 2;
+    bool Points = false;
+    int PointType = 0;  // index in PointTypeNames()
+    int PointSize = 6;
+    bool Values = false;
+};
+
+// The chart settings every inspection chart shares: time axis, legend, and the
+// drawing hints that keep a redraw of thick lines fast.
+void PrepareChart(QCustomPlot* chart);
+
+// "Rectangle", "Cercle", ... in the order of the options dialog.
+QStringList PointTypeNames();
+
+// A recorded file drawn on a chart. At each drawing it asks the curve for the
+// points of the visible times at the chart's width (the samples when zoomed in, an
+// envelope when not): a file of ten million samples costs a few thousand points
+// per drawing, and the chart never holds a copy of the file.
+class TInspectPlot : public QCPGraph {
+    Q_OBJECT
+public:
+    TInspectPlot(QCPAxis* keyAxis, QCPAxis* valueAxis, std::unique_ptr<TInspectCurve> curve);
+
+    TInspectCurve& Curve() { return *curve_; }
+    const TInspectCurve& Curve() const { return *curve_; }
+    void SetStyle(const TCurveStyle& style);
+    const TCurveStyle& Style() const { return style_; }
+    void SetColor(const QColor& color);
+    QColor Color() const { return pen().color(); }
+    // Whether the last drawing showed the samples themselves.
+    bool DrewSamples() const { return drewSamples_; }
+
+protected:
+    void draw(QCPPainter* painter) override;
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+
+private:
+    void Refresh();
+    void DrawValues(QCPPainter* painter);
+
+    std::unique_ptr<TInspectCurve> curve_;
+    TCurveStyle style_;
+    bool drewSamples_ = true;
+};
+
+}  // namespace pexaro::gui
