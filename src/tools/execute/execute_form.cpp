@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 
 #include <qcustomplot.h>
 
+#include "gui/common/number_format.h"
 #include "gui/common/user_dialogs.h"
 #include "tools/execute/run_report.h"
 #include "tools/execute/run_thread.h"
@@ -39,12 +39,7 @@ const QColor kColours[] = {QColor(0, 90, 200), QColor(200, 40, 40),  QColor(0, 1
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
-TNumberFormat UserFormat() {
-    TNumberFormat format;
-    format.DecimalSeparator = QLocale().decimalPoint().at(0).toLatin1();
-    if (format.DecimalSeparator != ',' && format.DecimalSeparator != '.') format.DecimalSeparator = ',';
-    return format;
-}
+const TNumberFormat& UserFormat() { return gui::UserNumberFormat(); }
 
 }  // namespace
 
