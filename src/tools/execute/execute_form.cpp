@@ -67,7 +67,7 @@ TExecuteForm::TExecuteForm(QWidget* parent) : QMainWindow(parent) {
     progress_->setObjectName(QStringLiteral("RunProgress"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    progress_->setFormat(QStringLiteral("%v / %m essais"));
+    progress_->setFormat(QStringLiteral("%v essais terminés sur %m"));
     whereLayout->addWidget(title_, 0, 0, 1, 3);
     whereLayout->addWidget(count_, 1, 0);
     whereLayout->addWidget(trialType_, 1, 1);
@@ -75,7 +75,7 @@ TExecuteForm::TExecuteForm(QWidget* parent) : QMainWindow(parent) {
     whereLayout->addWidget(progress_, 2, 0, 1, 3);
     layout->addWidget(where);
 
-    auto* plotsBox = new QGroupBox(QStringLiteral(" Canaux visualisés "), central);
+    auto* plotsBox = new QGroupBox(QStringLiteral(" Canaux visualisés (abscisses : temps de l'essai en secondes) "), central);
     auto* plotsBoxLayout = new QVBoxLayout(plotsBox);
     auto* scroll = new QScrollArea(plotsBox);
     scroll->setWidgetResizable(true);
@@ -108,6 +108,7 @@ TExecuteForm::TExecuteForm(QWidget* parent) : QMainWindow(parent) {
     messages_->setObjectName(QStringLiteral("Messages"));
     messages_->setReadOnly(true);
     messagesLayout->addWidget(messages_);
+    messagesBox->setMaximumHeight(170);
     layout->addWidget(messagesBox, 1);
     setCentralWidget(central);
     statusBar()->showMessage(QStringLiteral("Exécution en préparation"));
@@ -145,23 +146,24 @@ void TExecuteForm::ClearPlots() {
 
 void TExecuteForm::TrialStarted(const TTrialProgress& p, const QStringList& visualised) {
     running_ = true;
+    if (!control_.Paused) statusBar()->showMessage(QStringLiteral("Exécution en cours"));
     ShowProgress(p, p.TrialsDone);
     ClearPlots();
     noPlot_->setVisible(visualised.isEmpty());
-    // One column for a few channels, two beyond, so that sixteen still fit.
-    const int columns = visualised.size() > 4 ? 2 : 1;
+    // Up to sixteen channels fit without scrolling: more columns, lower graphs.
+    const int n = static_cast<int>(visualised.size());
+    const int columns = n <= 4 ? 1 : n <= 8 ? 2 : n <= 12 ? 3 : 4;
     int i = 0;
     for (const QString& name : visualised) {
         auto* plot = new QCustomPlot(plotsArea_);
         plot->setObjectName(QStringLiteral("Plot_") + name);
-        plot->setMinimumHeight(130);
+        plot->setMinimumHeight(n <= 4 ? 130 : 90);
         plot->setNoAntialiasingOnDrag(true);
         plot->setNotAntialiasedElements(QCP::aeAll);
         QCPGraph* graph = plot->addGraph();
         graph->setName(name);
         graph->setPen(QPen(kColours[static_cast<size_t>(i) % std::size(kColours)]));
         graph->setAdaptiveSampling(true);
-        plot->xAxis->setLabel(QStringLiteral("temps (s)"));
         plot->yAxis->setLabel(name);
         plot->xAxis->setRange(0, 1);
         plot->yAxis->setRange(-1, 1);
@@ -209,7 +211,7 @@ void TExecuteForm::Replot() {
 
 void TExecuteForm::ShowProgress(const TTrialProgress& p, int done) {
     title_->setText(Text(TrialTitle(p)));
-    count_->setText(Text(TrialCount(p)).replace(0, 1, QStringLiteral("E")));
+    count_->setText(QStringLiteral("Exécution : ") + Text(TrialCount(p)));
     trialType_->setText(QStringLiteral("Séquence type : ") + Text(p.TrialType));
     elapsed_->setText(QStringLiteral("Temps écoulé : ") + Text(Seconds(p.Elapsed, UserFormat())));
     progress_->setRange(0, std::max(1, p.TrialsTotal));
@@ -260,6 +262,9 @@ void TExecuteForm::StopClicked() {
 void TExecuteForm::RunFinished(const TRunSummary& summary) {
     QStringList lines;
     for (const std::string& line : SummaryLines(summary)) lines << Text(line);
+    progress_->setFormat(QStringLiteral("%v essais effectués sur %m"));
+    progress_->setRange(0, std::max(1, summary.TrialsPlanned));
+    progress_->setValue(std::min(summary.TrialsCompleted, std::max(1, summary.TrialsPlanned)));
     Ended(RunSucceeded(summary) ? QStringLiteral("Exécution terminée.") : QStringLiteral("Exécution incomplète."), lines,
           !RunSucceeded(summary));
 }
@@ -275,6 +280,7 @@ void TExecuteForm::Ended(const QString& title, const QStringList& lines, bool fa
     pause_->setEnabled(false);
     stop_->setEnabled(false);
     statusBar()->showMessage(title);
+    title_->setText(title);
     Message(title, failure);
     for (const QString& line : lines) Message(line, failure);
     const QString text = title + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')) +

@@ -50,7 +50,7 @@ TEST_F(ExecuteFormTest, ProgressAndLiveGraphsFollowTheRun) {
     for (int i = 0; i < 16; ++i) channels << QStringLiteral("EAN%1").arg(i + 1);
     form_.TrialStarted(SubjectTrial(3, 4, 8, 0), channels);
     EXPECT_EQ(form_.TitleLabel()->text(), "Sujet S01 - session 2 (Test) - essai 3");
-    EXPECT_EQ(form_.CountLabel()->text(), "Essai 5 sur 8");
+    EXPECT_EQ(form_.CountLabel()->text(), "Exécution : essai 5 sur 8");
     EXPECT_EQ(form_.ProgressBar()->value(), 4);
     EXPECT_EQ(form_.ProgressBar()->maximum(), 8);
 
