@@ -67,6 +67,8 @@ TExecuteForm::TExecuteForm(QWidget* parent) : QMainWindow(parent) {
     progress_->setObjectName(QStringLiteral("RunProgress"));
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    // Until the first trial nobody knows how many there are.
+    progress_->setTextVisible(false);
     progress_->setFormat(QStringLiteral("%v essais terminés sur %m"));
     whereLayout->addWidget(title_, 0, 0, 1, 3);
     whereLayout->addWidget(count_, 1, 0);
@@ -86,6 +88,7 @@ TExecuteForm::TExecuteForm(QWidget* parent) : QMainWindow(parent) {
     noPlot_ = new QLabel(QStringLiteral("Aucun canal visualisé pour cette séquence type."), plotsArea_);
     noPlot_->setAlignment(Qt::AlignCenter);
     noPlot_->setEnabled(false);
+    noPlot_->hide();
     plotsLayout_->addWidget(noPlot_, 0, 0);
     scroll->setWidget(plotsArea_);
     plotsBoxLayout->addWidget(scroll);
@@ -214,6 +217,7 @@ void TExecuteForm::ShowProgress(const TTrialProgress& p, int done) {
     count_->setText(QStringLiteral("Exécution : ") + Text(TrialCount(p)));
     trialType_->setText(QStringLiteral("Séquence type : ") + Text(p.TrialType));
     elapsed_->setText(QStringLiteral("Temps écoulé : ") + Text(Seconds(p.Elapsed, UserFormat())));
+    progress_->setTextVisible(true);
     progress_->setRange(0, std::max(1, p.TrialsTotal));
     progress_->setValue(std::min(done, std::max(1, p.TrialsTotal)));
 }
@@ -262,6 +266,7 @@ void TExecuteForm::StopClicked() {
 void TExecuteForm::RunFinished(const TRunSummary& summary) {
     QStringList lines;
     for (const std::string& line : SummaryLines(summary)) lines << Text(line);
+    progress_->setTextVisible(true);
     progress_->setFormat(QStringLiteral("%v essais effectués sur %m"));
     progress_->setRange(0, std::max(1, summary.TrialsPlanned));
     progress_->setValue(std::min(summary.TrialsCompleted, std::max(1, summary.TrialsPlanned)));

@@ -2,7 +2,9 @@
 // workstation through "Run.sh", then starts the workstation again on the document.
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTranslator>
 
 #include <csignal>
@@ -88,8 +90,11 @@ int main(int argc, char** argv) {
                                             .arg(QString::fromLocal8Bit(restart.Program.c_str())));
         QApplication::quit();
     });
-    if (settings.executeFormMaximized)
+    if (settings.executeFormMaximized) {
+        // Where no window manager honours "maximised", the window still fills the screen.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->availableGeometry());
         form.showMaximized();
+    }
     else {
         form.setGeometry(settings.executeFormLeft_Position, settings.executeFormTop_Position, settings.executeFormWidth,
                          settings.executeFormHeight);
