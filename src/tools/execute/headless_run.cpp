@@ -8,7 +8,9 @@
 namespace pexaro::execute {
 
 void TConsoleObserver::TrialStarted(const TTrialProgress& p, const std::vector<std::string>&) {
-    out_ << TrialTitle(p) << " (" << TrialCount(p) << ", séquence type " << p.TrialType << ")" << std::endl;
+    // A test's title already names its trial type.
+    out_ << TrialTitle(p) << " (" << TrialCount(p) << (p.Subject.empty() ? "" : ", séquence type " + p.TrialType) << ")"
+         << std::endl;
 }
 
 void TConsoleObserver::TrialEnded(const TTrialProgress& p, bool completed) {
