@@ -58,7 +58,8 @@ for file in bin/pexaro bin/pexaro-cli \
             share/man/man1/pexaro.1 share/man/man1/pexaro-cli.1; do
     [ -f "$PREFIX/$file" ] || fail "absent du paquet : /usr/$file"
 done
-for program in bin/pexaro bin/pexaro-cli share/pexaro/ADbasic/ADbasic share/pexaro/ADbasic/ADbasicCompiler; do
+for program in bin/pexaro bin/pexaro-cli share/pexaro/ADbasic/ADbasic share/pexaro/ADbasic/ADbasicCompiler \
+               share/pexaro/Execute; do
     [ -x "$PREFIX/$program" ] || fail "non exécutable : /usr/$program"
 done
 

@@ -38,13 +38,13 @@ class TRunObserver {
 public:
     virtual ~TRunObserver() = default;
     // The trial starts; `visualised` are the channels its live graphs show, in the options' order.
-    virtual void TrialStarted(const TTrialProgress& progress, const std::vector<std::string>& visualised) {}
-    virtual void Samples(const std::vector<TChannelBlock>& blocks) {}
-    virtual void Progress(const TTrialProgress& progress) {}
+    virtual void TrialStarted(const TTrialProgress& /*progress*/, const std::vector<std::string>& /*visualised*/) {}
+    virtual void Samples(const std::vector<TChannelBlock>& /*blocks*/) {}
+    virtual void Progress(const TTrialProgress& /*progress*/) {}
     // `completed`: the program ended and everything was recorded and saved (the trial is "EFFECTUE").
-    virtual void TrialEnded(const TTrialProgress& progress, bool completed) {}
+    virtual void TrialEnded(const TTrialProgress& /*progress*/, bool /*completed*/) {}
     // A French line for the user: a failure, or what the run did.
-    virtual void Message(const std::string& text) {}
+    virtual void Message(const std::string& /*text*/) {}
 };
 
 // Shared between the run and whoever drives it.

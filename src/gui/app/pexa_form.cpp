@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -214,7 +215,9 @@ void TPexaForm::CreatePages() {
     orga_ = new TOrgaFrame(ws, ev);
     simul_ = pending(QStringLiteral("Simulation"), 5);
     optionsExec_ = new TOptionsExecFrame(ws, ev);
-    exec_ = new TExecFrame(ws, ev);
+    auto* exec = new TExecFrame(ws, ev);
+    exec->SetRunHost(this);
+    exec_ = exec;
     auto* inspect = new TInspectFrame(ws, ev);
     connect(inspect, &TInspectFrame::StatusMessage, this, [this](const QString& text) {
         if (text.isEmpty()) statusBar()->clearMessage();
@@ -548,6 +551,12 @@ void TPexaForm::closeEvent(QCloseEvent* event) {
         return;
     }
     ClearPages();
+    WritePlacement();
+    helpForm_->close();
+    event->accept();
+}
+
+void TPexaForm::WritePlacement() {
     TSettings& s = workspace_.Settings();
     s.Maximized = isMaximized();
     if (!s.Maximized) {
@@ -558,8 +567,39 @@ void TPexaForm::closeEvent(QCloseEvent* event) {
         s.height = g.height();
     }
     Guarded(this, [&s] { WriteWindowPlacement(s); });
-    helpForm_->close();
-    event->accept();
+}
+
+namespace {
+
+// The script goes on alone once the workstation has ended: no terminal, and its
+// output tied to nothing of ours.
+bool StartDetached(const QString& script, const QString& directory) {
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({script});
+    process.setWorkingDirectory(directory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+}  // namespace
+
+void TPexaForm::StartRun(const QString& script, const QString& directory, const QString& document) {
+    const bool started = launch_.Start ? launch_.Start(script, directory) : StartDetached(script, directory);
+    if (!started) {
+        Dialogs().Error(this, QStringLiteral("Le script d'exécution \"%1\" n'a pas pu être lancé.").arg(script));
+        OpenPath(document, TPageId::Execution);
+        return;
+    }
+    WritePlacement();
+    if (launch_.Quit) {
+        launch_.Quit();
+        return;
+    }
+    close();
+    QCoreApplication::quit();
 }
 
 void TPexaForm::ShowWithPlacement() {

@@ -2,10 +2,12 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/workspace/workspace.h"
+#include "gui/execution/run_host.h"
 
 class QAction;
 class QMenu;
@@ -27,9 +29,16 @@ class TFunctionMenus;
 // The pages of the window, in the order of the "Aller à" menu.
 enum class TPageId { Infos, ParamGene, Description, Organisation, Simulation, OptionsExec, Execution, Inspection };
 
+// How a run leaves the workstation: the script started on its own, then the
+// program ended. Tests put their own in place of both.
+struct TRunLaunch {
+    std::function<bool(const QString& script, const QString& directory)> Start;
+    std::function<void()> Quit;
+};
+
 // The main window: owns the workspace (the one document and the settings), hosts
 // the pages, and carries the document lifecycle, the recent files and the help.
-class TPexaForm : public QMainWindow {
+class TPexaForm : public QMainWindow, private TRunHost {
     Q_OBJECT
 public:
     explicit TPexaForm(TSettings settings, QWidget* parent = nullptr);
@@ -66,6 +75,10 @@ public:
     void ShowWithPlacement();
     // The refresh timer is paused while the channel monitor talks to the hardware.
     void PauseRefresh(bool paused);
+    // Where the settings keep the window: whether maximised, else its geometry.
+    void WritePlacement();
+    // Replaces how a run is started and how the program then ends.
+    void SetRunLaunch(TRunLaunch launch) { launch_ = std::move(launch); }
 
     QAction* Action(const QString& objectName) const;
     QMenu* GoToMenu() const { return goToMenu_; }
@@ -96,9 +109,13 @@ private:
     void ToggleHelp(const QUrl& url, bool toWindow);
     void ShowHelpPanel(bool visible);
     void SetTitleFromDocument();
+    bool SaveForRun() override { return Save(); }
+    bool CloseForRun() override { return CloseDocument(); }
+    void StartRun(const QString& script, const QString& directory, const QString& document) override;
 
     TWorkspace workspace_;
     int commandLineTestIndex_ = -1;
+    TRunLaunch launch_;
 
     QStackedWidget* center_ = nullptr;
     QSplitter* helpSplitter_ = nullptr;

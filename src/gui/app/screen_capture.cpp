@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTabWidget>
@@ -23,6 +25,7 @@
 #include "gui/execoptions/options_dialogs.h"
 #include "gui/execoptions/options_exec_frame.h"
 #include "gui/execution/exec_frame.h"
+#include "gui/execution/run_sujet_form.h"
 #include "gui/inspection/graphe_inspect_frame.h"
 #include "gui/inspection/inspect_dialogs.h"
 #include "gui/inspection/inspect_frame.h"
@@ -131,6 +134,25 @@ void CaptureScreens(TPexaForm& form, const QString& directory) {
             }
         Save(&form, directory, QString::fromLatin1(shot.name));
     }
+    // The run dialog on the first subject: one session, then several in a chosen order.
+    form.GoToPage(TPageId::Execution);
+    if (auto* exec = form.findChild<TExecFrame*>()) {
+        TRunSujetForm* run = exec->RunSujetForm();
+        run->show();
+        if (run->SujetsCB()->count() > 0) {
+            run->SujetsCB()->setCurrentIndex(0);
+            if (run->SessionsCB()->count() > 1) run->SessionsCB()->setCurrentIndex(1);
+        }
+        Save(run, directory, QStringLiteral("7a-dialogue-execution"));
+        run->RunSessionMode()->button(1)->click();
+        if (run->SessionsLB()->count() > 1) {
+            run->SessionsLB()->item(run->SessionsLB()->count() - 1)->setSelected(true);
+            run->addSPClick();
+        }
+        Save(run, directory, QStringLiteral("7b-dialogue-execution-plusieurs"));
+        run->hide();
+    }
+
     // The hardware tabs and the channel dialogs, on the first channel of each kind.
     form.GoToPage(TPageId::ParamGene);
     if (auto* hard = form.findChild<TConfigHardFrame*>()) {

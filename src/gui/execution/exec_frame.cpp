@@ -15,12 +15,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
+#include "core/base/files.h"
 #include "core/codegen/adbasic_generator.h"
 #include "core/codegen/compilation.h"
+#include "core/execution/run_sessions.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/job_runner.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/common/qt_text.h"
+#include "gui/execution/run_host.h"
+#include "gui/execution/run_sujet_form.h"
 
 namespace pexaro::gui {
 
@@ -48,6 +54,26 @@ TExecFrame::TExecFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* 
     buttons->addWidget(generate);
     buttons->addWidget(compile);
     leftLayout->addLayout(buttons);
+
+    // The runs leave the workstation for the executor.
+    auto* runs = new QHBoxLayout();
+    auto* test = new QPushButton(QIcon::fromTheme(QStringLiteral("media-playback-start")), QStringLiteral("Test"), left);
+    test->setObjectName(QStringLiteral("TestSpeedButton"));
+    test->setToolTip(QStringLiteral("Tester la première séquence type cochée"));
+    auto* exec = new QPushButton(QIcon::fromTheme(QStringLiteral("system-run")), QStringLiteral("Execution"), left);
+    exec->setObjectName(QStringLiteral("ExecSpeedButton"));
+    exec->setToolTip(QStringLiteral("Exécuter les sessions d'un sujet"));
+    auto* calib = new QPushButton(QIcon::fromTheme(QStringLiteral("preferences-system")),
+                                  QStringLiteral("Calib. && Monitor."), left);
+    calib->setObjectName(QStringLiteral("CalibMonSpeedButton"));
+    runs->addStretch();
+    runs->addWidget(test);
+    runs->addWidget(exec);
+    runs->addWidget(calib);
+    leftLayout->addLayout(runs);
+    connect(test, &QPushButton::clicked, this, &TExecFrame::TestSpeedButtonClick);
+    connect(exec, &QPushButton::clicked, this, &TExecFrame::ExecSpeedButtonClick);
+    connect(calib, &QPushButton::clicked, this, &TExecFrame::CalibMonSpeedButtonClick);
 
     auto* filesBox = new QGroupBox(QStringLiteral(" Fichiers sources et binaires "), left);
     auto* filesLayout = new QVBoxLayout(filesBox);
@@ -85,8 +111,8 @@ TExecFrame::TExecFrame(TWorkspace& workspace, TDocumentEvents& events, QWidget* 
         Flush();
     });
     // One job at a time, and the list it works on stays as it was chosen.
-    connect(runner_, &TJobRunner::RunningChanged, this, [this, invert, generate, compile](bool running) {
-        for (QWidget* w : std::initializer_list<QWidget*>{invert, generate, compile, list_, files_})
+    connect(runner_, &TJobRunner::RunningChanged, this, [=](bool running) {
+        for (QWidget* w : std::initializer_list<QWidget*>{invert, generate, compile, test, exec, calib, list_, files_})
             w->setEnabled(!running);
     });
 }
@@ -249,6 +275,68 @@ void TExecFrame::DeleteFile(const QString& fileName) {
         DeleteBinSourcesFile(TGenerationSettings::From(Workspace().Settings()), S(fileName));
     });
     RefreshBinSources();
+}
+
+TRunSujetForm* TExecFrame::RunSujetForm() {
+    if (!runForm_) runForm_ = new TRunSujetForm(Workspace(), this);
+    return runForm_;
+}
+
+void TExecFrame::TestSpeedButtonClick() {
+    if (!Workspace().IsOpen() || runner_->Running()) return;
+    std::vector<bool> marks;
+    for (int i = 0; i < list_->count(); ++i) marks.push_back(list_->item(i)->checkState() == Qt::Checked);
+    const TRunDecision decision = DecideTestRun(marks);
+    if (!decision.Valid) {
+        Dialogs().Inform(this, Q(decision.Message));
+        return;
+    }
+    HandOver(decision.Request);
+}
+
+void TExecFrame::ExecSpeedButtonClick() {
+    if (!Workspace().IsOpen() || runner_->Running()) return;
+    if (RunSujetForm()->exec() != QDialog::Accepted) return;
+    TRunDecision decision;
+    if (!Guarded(this, [&] { decision = DecideSubjectRun(runForm_->Choice()); })) return;
+    if (!decision.Valid) {
+        if (!decision.Message.empty()) Dialogs().Inform(this, Q(decision.Message));
+        return;
+    }
+    HandOver(decision.Request);
+}
+
+void TExecFrame::CalibMonSpeedButtonClick() {
+    Dialogs().Inform(this, QStringLiteral("La fenêtre « Calibration et Monitoring » (calibration des entrées et "
+                                          "visualisation des canaux sur le matériel) arrivera avec une prochaine "
+                                          "version de Pexaro."));
+}
+
+void TExecFrame::HandOver(TRunRequest request) {
+    if (!host_) return;
+    // The executor reads the document from its file: a new document must get a
+    // name and a modified one its changes, or the run would work on something else.
+    if (Workspace().Modified() || Workspace().IsTemplateDocument()) {
+        if (!host_->SaveForRun()) return;
+        if (Workspace().Modified() || Workspace().IsTemplateDocument()) return;
+    }
+    const std::string document = AbsolutePath(Workspace().Document().FileName());
+    const std::string experimentDir = ExtractFileDir(document);
+    const std::string appDir = IncludeTrailingSlash(Workspace().Settings().RepRacine);
+    // Found missing only once the workstation had ended, the executor would leave
+    // the user with nothing at all on the screen.
+    const std::string executor = appDir + kExecutorName;
+    if (::access(executor.c_str(), X_OK) != 0) {
+        Dialogs().Error(this, QStringLiteral("Le programme d'exécution \"%1\" est introuvable : vérifiez le répertoire "
+                                             "de l'application dans Options > Configuration.")
+                                  .arg(QPath(executor)));
+        return;
+    }
+    request.DocumentPath = document;
+    std::string script;
+    if (!Guarded(this, [&] { script = WriteRunScript(experimentDir, appDir, request); })) return;
+    if (!host_->CloseForRun()) return;
+    host_->StartRun(QPath(script), QPath(experimentDir), QPath(document));
 }
 
 bool TExecFrame::eventFilter(QObject* watched, QEvent* event) {
