@@ -51,7 +51,7 @@ TRun RunChild(const std::vector<std::string>& arguments) {
     wait4(pid, &status, 0, &usage);
     TRun run;
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakMb = usage.ru_maxrss / 1024.0;
+    run.PeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "échec de %s\n", argv[0]);
     return run;
 }
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     shape.TrialsPerSession = 40;
     shape.ExtraInstances = 150;  // trial types of a real study carry their functions' code
     TLargeDocumentFile file(shape, "etude");
-    const double fileMb = file.Bytes() / 1e6;
+    const double fileMb = static_cast<double>(file.Bytes()) / 1e6;
     std::printf("document : %.1f Mo (%zu éléments)\n", fileMb, file.Elements());
 
     std::vector<TRun> info, gui;

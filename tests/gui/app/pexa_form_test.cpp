@@ -173,7 +173,9 @@ TEST_F(PexaFormTest, RecentFileOverAModifiedDocumentAsksFirst) {
                                               "d'ouvrir \"b.dcm\" ?"});
         EXPECT_EQ(Form().Workspace().Document().FileName(), (c.Opened ? b : a).toStdString()) << c.Answer;
         EXPECT_EQ(ReadFileBytes(a.toStdString()).find("modifié") != std::string::npos, c.Saved) << c.Answer;
-        if (!c.Opened) EXPECT_TRUE(Form().Workspace().Modified());
+        if (!c.Opened) {
+            EXPECT_TRUE(Form().Workspace().Modified());
+        }
         Form().Workspace().Document().SetModified(false);
         ASSERT_TRUE(Form().CloseDocument());
     }

@@ -52,9 +52,10 @@ TEST_F(ExecuteProgramTest, ARunThatCannotStartEndsWithStatus1) {
     EXPECT_EQ(child.Output().rfind("Exécution impossible : ", 0), 0u) << child.Output();
     // A settings file it had to create names the directory it lives in.
     ASSERT_TRUE(FileExists(Dir() + "Pexaro2.ini"));
-    if (!std::getenv("PEXARO_APP_DIR"))
+    if (!std::getenv("PEXARO_APP_DIR")) {
         EXPECT_EQ(TIniFile(Dir() + "Pexaro2.ini").ReadString("Repertoires", "RepRacine", ""),
                   ExtractFileDir(PEXARO_EXECUTE_PROGRAM));
+    }
 }
 
 }  // namespace
