@@ -8,6 +8,7 @@
 #include "cli/command_line_texts.h"
 #include "cli/commands.h"
 #include "cli/emulate_command.h"
+#include "cli/run_experiment_command.h"
 #include "cli/organisation_commands.h"
 #include "core/base/error.h"
 
@@ -81,6 +82,23 @@ int main(int argc, char** argv) {
     emulate->add_flag("--realtime", emulation.RealTime, "Au rythme du temps réel (sinon aussi vite que possible)");
     emulate->add_option("--record", emulation.RecordDir,
                         "Répertoire où écrire chaque FIFO DATA_n rempli, en Data_n.raw (réels simples)");
+
+    TRunCommand runCommand;
+    CLI::App* run = app.add_subcommand(
+        "run", "Exécute un test ou les sessions d'un sujet sur l'ADwin virtuel, sans fenêtre, et enregistre les données");
+    run->add_option("DOC", runCommand.Document, "Protocole (.dcm)")->required();
+    CLI::Option* runTest = run->add_option("--test", runCommand.Test, "Séquence type à tester");
+    CLI::Option* runSubject = run->add_option("--subject", runCommand.Subject, "Sujet dont les sessions s'exécutent");
+    runTest->excludes(runSubject);
+    run->add_option("--sessions", runCommand.Sessions,
+                    "Sessions du sujet, à partir de 1, dans l'ordre d'exécution (1,2,…) ; par défaut toutes")
+        ->delimiter(',');
+    run->add_option("--rig", runCommand.Rig,
+                    "Fichier du banc virtuel (par défaut : BancVirtuel.ini à côté du protocole, sinon le banc par "
+                    "défaut)");
+    run->add_option("--max-trial-seconds", runCommand.MaxTrialSeconds,
+                    "Durée au-delà de laquelle un essai qui ne se termine pas est arrêté (et reste à effectuer)");
+    run->add_flag("--realtime", runCommand.RealTime, "Au rythme du temps réel (sinon aussi vite que possible)");
 
     // Organisation of subjects, sessions and trials.
     CLI::App* organisation =
@@ -179,6 +197,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
             return Emulate(configDir, emulation);
+        }
+        if (*run) {
+            if ((runTest->count() > 0) == (runSubject->count() > 0) || (runTest->count() > 0 && !runCommand.Sessions.empty())) {
+                std::cerr << "Ligne de commande incorrecte : donnez soit --test, soit --subject (et --sessions).\n";
+                return 2;
+            }
+            if (runCommand.MaxTrialSeconds < 0) {
+                std::cerr << "Ligne de commande incorrecte : --max-trial-seconds est positif.\n";
+                return 2;
+            }
+            return RunExperimentCommand(configDir, runCommand);
         }
         if (*organisation) return Organisation(document);
         if (*distribute) {

@@ -20,7 +20,7 @@
 
 #include "gui/common/number_format.h"
 #include "gui/common/user_dialogs.h"
-#include "tools/execute/run_report.h"
+#include "core/execution/run_report.h"
 #include "tools/execute/run_thread.h"
 
 namespace pexaro::execute {

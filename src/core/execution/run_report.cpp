@@ -1,8 +1,9 @@
-#include "tools/execute/run_report.h"
+#include "core/execution/run_report.h"
 
 #include <cmath>
+#include <ostream>
 
-namespace pexaro::execute {
+namespace pexaro {
 
 std::string TrialTitle(const TTrialProgress& p) {
     if (p.Subject.empty()) return "Test de la séquence type " + p.TrialType;
@@ -36,4 +37,34 @@ std::vector<std::string> SummaryLines(const TRunSummary& s) {
 
 bool RunSucceeded(const TRunSummary& s) { return !s.Stopped && s.TrialsCompleted == s.TrialsPlanned; }
 
-}  // namespace pexaro::execute
+void TConsoleObserver::TrialStarted(const TTrialProgress& p, const std::vector<std::string>&) {
+    // A test's title already names its trial type.
+    out_ << TrialTitle(p) << " (" << TrialCount(p) << (p.Subject.empty() ? "" : ", séquence type " + p.TrialType) << ")"
+         << std::endl;
+}
+
+void TConsoleObserver::TrialEnded(const TTrialProgress& p, bool completed) {
+    out_ << "  " << (completed ? "essai effectué" : "essai non effectué") << " (" << Seconds(p.Elapsed, format_) << ")"
+         << std::endl;
+}
+
+void TConsoleObserver::Message(const std::string& text) { out_ << text << std::endl; }
+
+int RunInConsole(const TRunRequest& request, const TSettings& settings, const TRunOptions& options, std::ostream& out,
+                 std::ostream& err, TRunControl& control) {
+    TConsoleObserver observer(out, TNumberFormat::FromEnvironment());
+    TRunSummary summary;
+    try {
+        summary = RunExperiment(request, settings, options, observer, control);
+    } catch (const std::exception& e) {
+        err << "Exécution impossible : " << e.what() << std::endl;
+        return 1;
+    }
+    TRunSummary said = summary;
+    said.Errors.clear();
+    for (const std::string& line : SummaryLines(said)) out << line << std::endl;
+    for (const std::string& e : summary.Errors) err << "Erreur : " << e << std::endl;
+    return RunSucceeded(summary) ? 0 : 1;
+}
+
+}  // namespace pexaro

@@ -1,12 +1,11 @@
-#include "tools/execute/run_report.h"
+#include "core/execution/run_report.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "tools/execute/headless_run.h"
 
-namespace pexaro::execute {
+namespace pexaro {
 namespace {
 
 // The console's exit status and the window's verdict: every planned trial done.
@@ -62,4 +61,4 @@ TEST(RunReport, TheConsoleSaysEachTrialInFrench) {
 }
 
 }  // namespace
-}  // namespace pexaro::execute
+}  // namespace pexaro
