@@ -12,7 +12,13 @@ std::string TrialTitle(const TTrialProgress& p) {
 }
 
 std::string TrialCount(const TTrialProgress& p) {
-    return "essai " + IntToStr(p.TrialsDone + 1) + " sur " + IntToStr(p.TrialsTotal);
+    // Once the last trial has ended there is no next one to count.
+    const int current = p.TrialsTotal > 0 && p.TrialsDone >= p.TrialsTotal ? p.TrialsTotal : p.TrialsDone + 1;
+    return "essai " + IntToStr(current) + " sur " + IntToStr(p.TrialsTotal);
+}
+
+std::string TrialsDoneText(int done, int total) {
+    return IntToStr(done) + (done > 1 ? " essais effectués sur " : " essai effectué sur ") + IntToStr(total);
 }
 
 std::string Seconds(double seconds, const TNumberFormat& format) {

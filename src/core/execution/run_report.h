@@ -15,6 +15,8 @@ namespace pexaro {
 std::string TrialTitle(const TTrialProgress& progress);
 // "essai 3 sur 8" of this run (the one in progress counted).
 std::string TrialCount(const TTrialProgress& progress);
+// "1 essai effectué sur 4", "2 essais effectués sur 4": the progress bar's text.
+std::string TrialsDoneText(int done, int total);
 // "1,5 s" with the given separator.
 std::string Seconds(double seconds, const TNumberFormat& format);
 // The end of a run, line by line: trials done, stop, files, errors.

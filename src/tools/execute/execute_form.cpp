@@ -69,7 +69,6 @@ TExecuteForm::TExecuteForm(QWidget* parent) : QMainWindow(parent) {
     progress_->setValue(0);
     // Until the first trial nobody knows how many there are.
     progress_->setTextVisible(false);
-    progress_->setFormat(QStringLiteral("%v essais terminés sur %m"));
     whereLayout->addWidget(title_, 0, 0, 1, 3);
     whereLayout->addWidget(count_, 1, 0);
     whereLayout->addWidget(trialType_, 1, 1);
@@ -220,6 +219,7 @@ void TExecuteForm::ShowProgress(const TTrialProgress& p, int done) {
     progress_->setTextVisible(true);
     progress_->setRange(0, std::max(1, p.TrialsTotal));
     progress_->setValue(std::min(done, std::max(1, p.TrialsTotal)));
+    progress_->setFormat(Text(TrialsDoneText(progress_->value(), p.TrialsTotal)));
 }
 
 void TExecuteForm::Progress(const TTrialProgress& p) {
@@ -267,9 +267,9 @@ void TExecuteForm::RunFinished(const TRunSummary& summary) {
     QStringList lines;
     for (const std::string& line : SummaryLines(summary)) lines << Text(line);
     progress_->setTextVisible(true);
-    progress_->setFormat(QStringLiteral("%v essais effectués sur %m"));
     progress_->setRange(0, std::max(1, summary.TrialsPlanned));
     progress_->setValue(std::min(summary.TrialsCompleted, std::max(1, summary.TrialsPlanned)));
+    progress_->setFormat(Text(TrialsDoneText(summary.TrialsCompleted, summary.TrialsPlanned)));
     Ended(RunSucceeded(summary) ? QStringLiteral("Exécution terminée.") : QStringLiteral("Exécution incomplète."), lines,
           !RunSucceeded(summary));
 }

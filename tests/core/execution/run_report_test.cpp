@@ -62,3 +62,30 @@ TEST(RunReport, TheConsoleSaysEachTrialInFrench) {
 
 }  // namespace
 }  // namespace pexaro
+
+namespace pexaro {
+namespace {
+
+TEST(RunReport, CountsReadRightAtEveryPointOfARun) {
+    struct {
+        int Done, Total;
+        const char* Count;
+        const char* DoneText;
+    } cases[] = {
+        {0, 1, "essai 1 sur 1", "0 essai effectué sur 1"},
+        {1, 1, "essai 1 sur 1", "1 essai effectué sur 1"},  // the run has ended: no "essai 2 sur 1"
+        {1, 4, "essai 2 sur 4", "1 essai effectué sur 4"},
+        {3, 4, "essai 4 sur 4", "3 essais effectués sur 4"},
+        {4, 4, "essai 4 sur 4", "4 essais effectués sur 4"},
+    };
+    for (const auto& c : cases) {
+        TTrialProgress p;
+        p.TrialsDone = c.Done;
+        p.TrialsTotal = c.Total;
+        EXPECT_EQ(TrialCount(p), c.Count);
+        EXPECT_EQ(TrialsDoneText(c.Done, c.Total), c.DoneText);
+    }
+}
+
+}  // namespace
+}  // namespace pexaro
