@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/cli_run.h"
+#include "cli/demo_cli_fixture.h"
 #include "core/base/files.h"
 #include "core/samples/sau_file.h"
 
@@ -14,27 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TRun;
 
-class EmulateCliTest : public test::CliTest {
+class EmulateCliTest : public test::DemoCliTest {
 protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        dir_ = config_.string() + "-emul/";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        for (const char* file : {"demo.dcm", "S01.prm", "S02.prm"})
-            fs::copy_file(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/" + file, dir_ + file);
-        document_ = "'" + dir_ + "demo.dcm'";
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        CliTest::TearDown();
-    }
-    static void Contains(const TRun& run, const std::string& expected) {
-        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
-    }
     size_t Samples(const std::string& file) { return ReadSauFile(dir_ + file).size(); }
-
-    std::string dir_, document_;
 };
 
 // Each demo trial type, compiled on the way, runs one virtual second at FEG 1000 Hz:

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/cli_run.h"
+#include "cli/demo_cli_fixture.h"
 #include "core/base/files.h"
 #include "core/samples/sau_file.h"
 
@@ -20,27 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::TRun;
 
-class RunCliTest : public test::CliTest {
+class RunCliTest : public test::DemoCliTest {
 protected:
     void SetUp() override {
-        CliTest::SetUp();
-        dir_ = config_.string() + "-run/";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        for (const char* file : {"demo.dcm", "S01.prm", "S02.prm"})
-            fs::copy_file(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/" + file, dir_ + file);
+        DemoCliTest::SetUp();
         // Force below the level Perturbation waits for inside its events.
         WriteFileAtomic(dir_ + "BancVirtuel.ini", "[EntreeAnalogique1]\nSource=Constante\nValeur=-9\n");
-        document_ = "'" + dir_ + "demo.dcm'";
         ASSERT_EQ(Run("generate " + document_).status, 0);
         ASSERT_EQ(Run("compile " + document_).status, 0);
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        CliTest::TearDown();
-    }
-    static void Contains(const TRun& run, const std::string& expected) {
-        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
     }
     int Done() {
         const std::string doc = ReadFileBytes(dir_ + "demo.dcm");
@@ -49,8 +36,6 @@ protected:
             ++n;
         return n;
     }
-
-    std::string dir_, document_;
 };
 
 TEST_F(RunCliTest, ATestAndASessionRecordTheirChannels) {

@@ -31,6 +31,17 @@ std::vector<std::string> NonZeroParameterLines(TAdwinDevice& device) {
     return lines;
 }
 
+bool TakeFifo(TVirtualAdwin& machine, int array, std::vector<float>& values) {
+    values.clear();
+    TArray* a = machine.Data(array);
+    if (a == nullptr || !a->Fifo || a->Count == 0) return false;
+    if (a->IsFloat()) return machine.ReadFifoFloat(array, a->Count, values);
+    std::vector<int32_t> longs;
+    if (!machine.ReadFifoLong(array, a->Count, longs)) return false;
+    values.assign(longs.begin(), longs.end());
+    return true;
+}
+
 namespace {
 
 // Takes what every FIFO holds, in order, and appends it to its record file.
@@ -44,15 +55,7 @@ public:
             if (a == nullptr || !a->Fifo) continue;
             TFifoLevel& level = Level(n, *a);
             level.Waiting = a->Count;
-            if (a->Count == 0) continue;
-            values_.clear();
-            if (a->IsFloat()) {
-                machine_.ReadFifoFloat(n, a->Count, values_);
-            } else {
-                longs_.clear();
-                machine_.ReadFifoLong(n, a->Count, longs_);
-                for (int32_t v : longs_) values_.push_back(static_cast<float>(v));
-            }
+            if (!TakeFifo(machine_, n, values_)) continue;
             level.Taken += static_cast<long long>(values_.size());
             Record(n, values_);
         }
@@ -108,7 +111,6 @@ private:
     std::map<int, std::unique_ptr<std::ofstream>> files_;
     std::vector<std::string> written_;
     std::vector<float> values_;
-    std::vector<int32_t> longs_;
 };
 
 long long TotalEvents(const TVirtualAdwin& machine) {

@@ -69,6 +69,11 @@ using TSecondSink = std::function<void(const TEmulationSecond&)>;
 TEmulationResult RunEmulation(TVirtualAdwin& machine, const TEmulationOptions& options, const TSecondSink& eachSecond,
                               const TCancelToken* cancel = nullptr);
 
+// Takes out everything the FIFO DATA_n holds, oldest first, as singles (a LONG
+// FIFO's values converted): what a run drains to record and to show. Leaves
+// `values` empty and gives false when DATA_n is no FIFO or holds nothing.
+bool TakeFifo(TVirtualAdwin& machine, int array, std::vector<float>& values);
+
 // "Par_3=12" for every non-zero Par_n, then "FPar_1=0.5" for every non-zero FPar_n,
 // in number order: what a script reads after a run.
 std::vector<std::string> NonZeroParameterLines(TAdwinDevice& device);

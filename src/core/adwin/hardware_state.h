@@ -99,17 +99,6 @@ struct THardware {
 
 using THardwarePtr = std::shared_ptr<THardware>;
 
-// An argument as LONG; faults the process when a FLOAT has none.
-inline bool ArgLong(TVirtualProcess& p, const TValue& v, int32_t& out) {
-    if (v.Kind == TValueKind::Long) {
-        out = v.L;
-        return true;
-    }
-    if (v.Kind == TValueKind::Float && TruncateToLong(v.F, out)) return true;
-    p.Fault(kErrConversion, "valeur sans équivalent entier : " + ValueText(v));
-    return false;
-}
-
 inline constexpr int kMaxArgs = 8;
 
 // A SUB whose arguments are all LONG: f(process, args).

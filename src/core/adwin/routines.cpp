@@ -44,10 +44,7 @@ std::vector<std::string> TRoutineTable::Names() const {
     return names;
 }
 
-namespace {
-
-// An argument taken as LONG, faulting the process when a FLOAT has none.
-bool Long(TVirtualProcess& p, const TValue& v, int32_t& out) {
+bool ArgLong(TVirtualProcess& p, const TValue& v, int32_t& out) {
     if (v.Kind == TValueKind::Long) {
         out = v.L;
         return true;
@@ -57,10 +54,12 @@ bool Long(TVirtualProcess& p, const TValue& v, int32_t& out) {
     return false;
 }
 
+namespace {
+
 // The FIFO DATA_n named by a routine's argument.
 TArray* Fifo(TVirtualProcess& p, const TValue& v) {
     int32_t n = 0;
-    if (!Long(p, v, n)) return nullptr;
+    if (!ArgLong(p, v, n)) return nullptr;
     TArray* a = p.Data(n);
     if (a == nullptr || !a->Fifo) {
         p.Fault(kErrIndexRange, "DATA_" + std::to_string(n) + " n'est pas un FIFO");
@@ -83,7 +82,7 @@ template <typename F>
 TSystemRoutine LongFunction2(const char* name, F f) {
     return {name, 2, TRoutineResult::Long, [f](TVirtualProcess& p, const TValue* a, TValue& r) {
                 int32_t x, y;
-                if (!Long(p, a[0], x) || !Long(p, a[1], y)) return false;
+                if (!ArgLong(p, a[0], x) || !ArgLong(p, a[1], y)) return false;
                 return f(p, x, y, r);
             }};
 }
@@ -109,7 +108,7 @@ void AddLanguageRoutines(TRoutineTable& t) {
         const int64_t stepNs = sleep.StepNs;
         t.Add({sleep.Name, 1, TRoutineResult::None, [stepNs](TVirtualProcess& p, const TValue* a, TValue&) {
                    int32_t steps = 0;
-                   if (!Long(p, a[0], steps)) return false;
+                   if (!ArgLong(p, a[0], steps)) return false;
                    if (steps > 0) p.Spend(int64_t{steps} * stepNs * p.Machine().TicksPerSecond() / 1'000'000'000);
                    return true;
                }});
@@ -163,13 +162,13 @@ void AddLanguageRoutines(TRoutineTable& t) {
     // Half away from zero.
     t.Add({"ROUND", 1, TRoutineResult::Long, [](TVirtualProcess& p, const TValue* a, TValue& r) {
                int32_t l = 0;
-               if (!Long(p, TValue::Float(std::round(a[0].AsFloat())), l)) return false;
+               if (!ArgLong(p, TValue::Float(std::round(a[0].AsFloat())), l)) return false;
                r = TValue::Long(l);
                return true;
            }});
     t.Add({"ABSI", 1, TRoutineResult::Long, [](TVirtualProcess& p, const TValue* a, TValue& r) {
                int32_t l = 0;
-               if (!Long(p, a[0], l)) return false;
+               if (!ArgLong(p, a[0], l)) return false;
                r = TValue::Long(l < 0 ? Wrap(-int64_t{l}) : l);
                return true;
            }});

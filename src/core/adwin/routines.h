@@ -36,6 +36,10 @@ struct TSystemVariable {
     long long Size = 0;
 };
 
+// A routine's argument as LONG; faults the process (and gives false) when a FLOAT
+// has no LONG value. Every routine that takes numbers, channels or counts uses it.
+bool ArgLong(TVirtualProcess& process, const TValue& value, int32_t& out);
+
 // The routines and variables the machine knows, by name. A process that uses
 // anything else is refused at load: what is not here is never silently 0.
 // Groups of routines (converters, digital lines, ...) are added by name.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/adwin/emulation.h"
 #include "core/adwin/hardware_routines.h"
 #include "core/adwin/pacing.h"
 #include "core/adwin/rig.h"
@@ -130,16 +131,8 @@ public:
     void Drain(adwin::TVirtualAdwin& machine) {
         std::vector<TChannelBlock> blocks;
         for (int n = 1; n <= adwin::kDataCount; ++n) {
-            adwin::TArray* a = machine.Data(n);
-            if (a == nullptr || !a->Fifo || a->Count == 0) continue;
-            values_.clear();
-            if (a->IsFloat()) {
-                machine.ReadFifoFloat(n, a->Count, values_);
-            } else {
-                longs_.clear();
-                machine.ReadFifoLong(n, a->Count, longs_);
-                for (int32_t v : longs_) values_.push_back(static_cast<float>(v));
-            }
+            // Every FIFO is emptied, shown or not, as the program expects of the PC.
+            if (!adwin::TakeFifo(machine, n, values_)) continue;
             for (TChannelOut& c : channels_) {
                 if (c.Data != n) continue;
                 if (c.File) {
@@ -173,7 +166,6 @@ private:
     std::vector<TChannelOut> channels_;
     std::vector<std::string> visualised_;
     std::vector<float> values_;
-    std::vector<int32_t> longs_;
 };
 
 // Writes the trial's parameters into TAB_PARAM, when the program has one.

@@ -25,6 +25,13 @@ const std::vector<std::string> kRecorder = {
 
 class EmulationTest : public VirtualAdwinTest {};
 
+TEmulationOptions For(long long events, double seconds) {
+    TEmulationOptions options;
+    options.Events = events;
+    options.Duration = seconds;
+    return options;
+}
+
 TEST_F(EmulationTest, RecordsEveryFifoValueInOrderWithSmallFifos) {
     // 2 s at 1 kHz through a 100-place FIFO: only draining as the run goes keeps everything.
     Start(kRecorder);
@@ -69,11 +76,11 @@ TEST_F(EmulationTest, HowLongARunLasts) {
         bool Ended;
     } cases[] = {
         {"until END", {"INIT:", "  Processdelay = 300000", "EVENT:", "  INC Par_1", "  IF Par_1 = 1500 THEN END"},
-         {}, 1500, true},
+         For(0, 0), 1500, true},
         {"a program that never ends stops after the default time",
-         {"INIT:", "  Processdelay = 3000000", "EVENT:", "  INC Par_1"}, {}, 1000, false},
-        {"a number of events", {"INIT:", "  Processdelay = 300", "EVENT:", "  INC Par_1"}, {2345, 0}, 2345, false},
-        {"a duration", {"INIT:", "  Processdelay = 300000", "EVENT:", "  INC Par_1"}, {0, 0.25}, 250, false},
+         {"INIT:", "  Processdelay = 3000000", "EVENT:", "  INC Par_1"}, For(0, 0), 1000, false},
+        {"a number of events", {"INIT:", "  Processdelay = 300", "EVENT:", "  INC Par_1"}, For(2345, 0), 2345, false},
+        {"a duration", {"INIT:", "  Processdelay = 300000", "EVENT:", "  INC Par_1"}, For(0, 0.25), 250, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -89,7 +96,7 @@ TEST_F(EmulationTest, HowLongARunLasts) {
 
 TEST_F(EmulationTest, AFaultEndsTheRunAndIsReported) {
     Start({"INIT:", "  Processdelay = 300000", "EVENT:", "  INC Par_1", "  Par_2 = 10 / (5 - Par_1)"});
-    const auto result = RunEmulation(device, TEmulationOptions{0, 1.0}, nullptr);
+    const auto result = RunEmulation(device, For(0, 1.0), nullptr);
     EXPECT_TRUE(result.Ended);
     EXPECT_EQ(result.Events, 5);
     ASSERT_EQ(result.Faults.size(), 1u);
@@ -101,7 +108,7 @@ TEST_F(EmulationTest, ACancelStopsAtOnceAndStillRunsFinish) {
     Start(kRecorder);
     TCancelToken cancel;
     cancel.Cancel();
-    const auto result = RunEmulation(device, TEmulationOptions{0, 5.0}, nullptr, &cancel);
+    const auto result = RunEmulation(device, For(0, 5.0), nullptr, &cancel);
     EXPECT_EQ(result.Events, 0);
     EXPECT_EQ(device.GetPar(10), 1);
 }

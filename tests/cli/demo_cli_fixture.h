@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "cli/cli_run.h"
+#include "core/base/files.h"
+
+namespace pexaro::test {
+
+// pexaro-cli on a fresh copy of the demo (document and parameter files) in a
+// directory of its own.
+class DemoCliTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        dir_ = config_.string() + "-demo/";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        for (const char* file : {"demo.dcm", "S01.prm", "S02.prm"})
+            std::filesystem::copy_file(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/" + file, dir_ + file);
+        document_ = "'" + dir_ + "demo.dcm'";
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        CliTest::TearDown();
+    }
+    static void Contains(const TRun& run, const std::string& expected) {
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+    }
+
+    std::string dir_, document_;  // the copy's directory, and its document quoted for the shell
+};
+
+}  // namespace pexaro::test
