@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs the recorded samples benchmark, for information (no verdict):
 # appending 10 million samples to the store (one at a time and by blocks of 4096)
-# against std::vector<double>::push_back, and an envelope of 2000 buckets from the
+# against std::vector<float>::push_back, and an envelope of 2000 buckets from the
 # store's summaries against a brute-force min/max over the vector, over all the
 # samples and over a zoomed range of 1 million. Prints the medians side by side:
 # CPU time first (the fairer figure on a shared machine), then real time, and the

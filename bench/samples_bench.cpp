@@ -1,6 +1,6 @@
 // The recorded samples store against the plain yardstick, for information: appending
 // 10 million samples (one at a time, as an acquisition or simulation thread does, and
-// by blocks, as a file is read) against std::vector<double>::push_back, and an
+// by blocks, as a file is read) against std::vector<TSample>::push_back, and an
 // envelope of 2000 buckets (one per pixel column of a wide plot) from the store's
 // summaries against a brute-force min/max over the vector. The envelope is also
 // measured on a zoomed range not aligned on anything (1 million samples).
@@ -26,12 +26,12 @@ constexpr size_t kZoomFirst = 3'333'333;
 constexpr size_t kZoomCount = 1'000'000;
 constexpr size_t kFileBlock = 4096;
 
-const std::vector<double>& Values() {
-    static const std::vector<double> values = [] {
+const std::vector<TSample>& Values() {
+    static const std::vector<TSample> values = [] {
         std::mt19937_64 random(1);
         std::normal_distribution<double> normal(0.0, 1000.0);
-        std::vector<double> v(kSamples);
-        for (double& x : v) x = normal(random);
+        std::vector<TSample> v(kSamples);
+        for (TSample& x : v) x = static_cast<TSample>(normal(random));
         return v;
     }();
     return values;
@@ -54,12 +54,12 @@ void SetCounters(benchmark::State& state, size_t items, long faultsBefore, size_
 // --- Appending ---
 
 void BM_StoreAppendOne(benchmark::State& state) {
-    const std::vector<double>& values = Values();
+    const std::vector<TSample>& values = Values();
     size_t bytes = 0;
     const long faults = MinorFaults();
     for (auto _ : state) {
         TSampleStore store;
-        for (double v : values) store.Append(v);
+        for (TSample v : values) store.Append(v);
         benchmark::DoNotOptimize(store.Count());
         bytes = store.AllocatedBytes();
     }
@@ -67,7 +67,7 @@ void BM_StoreAppendOne(benchmark::State& state) {
 }
 
 void BM_StoreAppendBlock(benchmark::State& state) {
-    const std::vector<double>& values = Values();
+    const std::vector<TSample>& values = Values();
     size_t bytes = 0;
     const long faults = MinorFaults();
     for (auto _ : state) {
@@ -81,14 +81,14 @@ void BM_StoreAppendBlock(benchmark::State& state) {
 }
 
 void BM_VectorPushBack(benchmark::State& state) {
-    const std::vector<double>& values = Values();
+    const std::vector<TSample>& values = Values();
     size_t bytes = 0;
     const long faults = MinorFaults();
     for (auto _ : state) {
-        std::vector<double> v;
-        for (double x : values) v.push_back(x);
+        std::vector<TSample> v;
+        for (TSample x : values) v.push_back(x);
         benchmark::DoNotOptimize(v.data());
-        bytes = v.capacity() * sizeof(double);
+        bytes = v.capacity() * sizeof(TSample);
     }
     SetCounters(state, kSamples, faults, bytes);
 }
@@ -98,20 +98,20 @@ void BM_VectorPushBack(benchmark::State& state) {
 const TSampleStore& Store() {
     static const TSampleStore* store = [] {
         auto* s = new TSampleStore;
-        for (double v : Values()) s->Append(v);
+        for (TSample v : Values()) s->Append(v);
         return s;
     }();
     return *store;
 }
 
 // The same buckets as the store's: bucket i starts at first + floor(i × count / buckets).
-void BruteEnvelope(const std::vector<double>& v, size_t first, size_t count, size_t buckets,
+void BruteEnvelope(const std::vector<TSample>& v, size_t first, size_t count, size_t buckets,
                    std::vector<TEnvelopeBucket>& out) {
     out.resize(buckets);
     for (size_t i = 0; i < buckets; ++i) {
         const size_t start = first + i * count / buckets;
         const size_t end = first + (i + 1) * count / buckets;
-        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        TSample mn = std::numeric_limits<TSample>::infinity(), mx = -mn;
         for (size_t k = start; k < end; ++k) {
             mn = v[k] < mn ? v[k] : mn;
             mx = v[k] > mx ? v[k] : mx;
@@ -132,7 +132,7 @@ void StoreEnvelope(benchmark::State& state, size_t first, size_t count) {
 }
 
 void VectorEnvelope(benchmark::State& state, size_t first, size_t count) {
-    const std::vector<double>& values = Values();
+    const std::vector<TSample>& values = Values();
     std::vector<TEnvelopeBucket> out;
     const long faults = MinorFaults();
     for (auto _ : state) {
@@ -140,7 +140,7 @@ void VectorEnvelope(benchmark::State& state, size_t first, size_t count) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    SetCounters(state, count, faults, values.capacity() * sizeof(double));
+    SetCounters(state, count, faults, values.capacity() * sizeof(TSample));
 }
 
 void BM_StoreEnvelopeAll(benchmark::State& state) { StoreEnvelope(state, 0, kSamples); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -18,6 +20,19 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double Finite(double value) { return std::isfinite(value) ? value : kNaN; }
 
+// NaN and the infinities are the floats whose exponent bits are all set. Counted on
+// the bits into a 32-bit total (a block holds fewer than 2^32 values), so that the
+// loop runs in vector registers.
+size_t CountNonFinite(const float* values, size_t count) {
+    uint32_t bad = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        bad += (bits & 0x7F800000u) == 0x7F800000u;
+    }
+    return bad;
+}
+
 }  // namespace
 
 TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel, int frequency,
@@ -29,36 +44,30 @@ TInspectCurve::TInspectCurve(const std::string& path, const std::string& channel
     std::error_code sizeError;  // then the size is -1: no sample expected, progress follows what comes
     const auto fileBytes = static_cast<long long>(std::filesystem::file_size(path, sizeError));
     const auto expected = static_cast<size_t>(SauSampleCount(fileBytes));
-    float lower = std::numeric_limits<float>::infinity();
-    float upper = -lower;
-    // Large blocks: the reading costs about one pass over the file, and the store
-    // takes each block with one call. The finite range is taken on the block while
-    // it is in the cache, without branches so that the loop runs in vector registers.
+    // Blocks that stay in the cache: the store copies each one and summarizes it, the
+    // count of bad values reads it again from the cache, and nothing else looks at
+    // the samples, so that loading costs little more than reading the file.
     ReadSauBlocks(
         path,
         [&](const float* values, size_t count) {
             control.CheckCancel();
             store_.Append(values, count);
             control.Step(store_.Count(), std::max(expected, store_.Count()), fileName_);
-            size_t bad = 0;
-            for (size_t i = 0; i < count; ++i) {
-                const float v = values[i];
-                const bool finite = std::abs(v) <= std::numeric_limits<float>::max();  // false for NaN too
-                bad += !finite;
-                lower = std::min(lower, finite ? v : lower);
-                upper = std::max(upper, finite ? v : upper);
-            }
-            nonFinite_ += bad;
+            nonFinite_ += CountNonFinite(values, count);
         },
-        size_t{1} << 18);
+        size_t{1} << 16);
     view_ = store_.View();
     count_ = view_.Count();
     std::error_code error;
     const auto bytes = static_cast<long long>(std::filesystem::file_size(path, error));
     if (!error && bytes > 4 * static_cast<long long>(count_)) ignoredBytes_ = bytes - 4 * static_cast<long long>(count_);
-    if (lower <= upper) {
-        rawMin_ = lower;
-        rawMax_ = upper;
+    // The store's summaries skip NaN but keep infinities: only a file holding an
+    // infinity needs its finite range scanned.
+    TMinMax range = view_.MinMax(0, count_);
+    if (std::isinf(range.Min) || std::isinf(range.Max)) range = FiniteMinMax(0, count_);
+    if (!std::isnan(range.Min)) {
+        rawMin_ = range.Min;
+        rawMax_ = range.Max;
     }
 }
 
@@ -82,17 +91,20 @@ TInspectCurve::TIndexRange TInspectCurve::IndicesBetween(double from, double to)
 }
 
 TMinMax TInspectCurve::FiniteMinMax(size_t first, size_t count) const {
-    double lower = std::numeric_limits<double>::infinity();
-    double upper = -lower;
+    TSample lower = std::numeric_limits<TSample>::infinity();
+    TSample upper = -lower;
     view_.ForEachSpan(first, count, [&](const TSampleSpan& span) {
         for (size_t i = 0; i < span.Size; ++i) {
-            const double v = span.Data[i];
+            const TSample v = span.Data[i];
             if (!std::isfinite(v)) continue;
             lower = std::min(lower, v);
             upper = std::max(upper, v);
         }
     });
-    if (lower > upper) return {kNaN, kNaN};
+    if (lower > upper) {
+        const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+        return {nan, nan};
+    }
     return {lower, upper};
 }
 

@@ -42,7 +42,8 @@ public:
     // Bytes at the end of the file that make no whole sample (a recording cut short).
     long long IgnoredBytes() const { return ignoredBytes_; }
     double Time(size_t index) const { return static_cast<double>(index) / frequency_; }
-    // Unchecked: index < Count().
+    // Unchecked: index < Count(). Gain and offset are applied in double to the
+    // file's float, so that a large offset does not eat the sample's digits.
     double Value(size_t index) const { return gain_ * view_[index] + offset_; }
     double RawValue(size_t index) const { return view_[index]; }
 

@@ -1,6 +1,7 @@
 #include "core/samples/sample_store.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -213,28 +214,25 @@ void TSampleStore::BlockCompleted(size_t end) {
     if (inChunk == kChunkSize) chunk.Whole = Combine(chunk.Groups, kGroupsPerChunk);
 }
 
-template <class T>
-void TSampleStore::AppendValues(const T* values, size_t count) {
+void TSampleStore::Append(const TSample* values, size_t count) {
     if (count == 0) return;
     EnsureChunks(written_ + count);
-    while (count > 0) {
+    const size_t end = written_ + count;
+    while (written_ < end) {
+        // A group at most (16 KiB): its blocks are summarized while the copy is still
+        // in the first-level cache, and readers see the samples a chunk at a time.
         const size_t offset = written_ & kChunkMask;
-        const size_t size = std::min(kChunkSize - offset, count);
+        const size_t pieceEnd = std::min(RoundDown(written_, kGroupSize) + kGroupSize, end);
         TChunk& chunk = *chunks_[written_ >> kChunkShift];
-        std::copy(values, values + size, chunk.Samples + offset);
-        const size_t end = written_ + size;
-        for (size_t blockEnd = RoundUp(written_ + 1, kBlockSize); blockEnd <= end; blockEnd += kBlockSize)
+        std::memcpy(chunk.Samples + offset, values, (pieceEnd - written_) * sizeof(TSample));
+        for (size_t blockEnd = RoundUp(written_ + 1, kBlockSize); blockEnd <= pieceEnd; blockEnd += kBlockSize)
             BlockCompleted(blockEnd);
-        written_ = end;
-        values += size;
-        count -= size;
-        count_.store(written_, std::memory_order_release);
+        values += pieceEnd - written_;
+        written_ = pieceEnd;
+        if ((written_ & kChunkMask) == 0 || written_ == end) count_.store(written_, std::memory_order_release);
     }
     current_ = (written_ & kChunkMask) != 0 ? chunks_[written_ >> kChunkShift].get() : nullptr;
 }
-
-void TSampleStore::Append(const TSample* values, size_t count) { AppendValues(values, count); }
-void TSampleStore::Append(const float* values, size_t count) { AppendValues(values, count); }
 
 void TSampleStore::Reserve(size_t count) { EnsureChunks(count); }
 

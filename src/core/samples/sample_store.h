@@ -13,11 +13,13 @@ namespace pexaro {
 // executor's live view, the simulation page and the inspection page all plot from
 // here.
 //
-// Value type. A recorded file (.sau) holds IEEE single-precision floats;
-// the simulation produces doubles (its exchange arrays are double).
-// A double holds every float exactly, so one double store serves both: a file read
-// through Append(const float*, n) gives back exactly the floats it held.
-using TSample = double;
+// Value type. Single-precision floats, the values as a recorded file (.sau) holds
+// them: every recorded file is floats, and the simulation saves its curves as .sau
+// floats too, so nothing a plot shows ever had more; a plot needs no more than a
+// float's 7 digits either. Half the memory of a double for every live view and
+// every inspected file matters more, and a block read from a file goes into the
+// store as it is, without a conversion per sample.
+using TSample = float;
 
 // Threads. One writer thread at a time calls Append and Reserve; any number of
 // reader threads call the reading functions at the same time. A reader sees a
@@ -32,8 +34,9 @@ using TSample = double;
 // kGroupSize (4096) samples and of the whole chunk, written by the writer as each one
 // is completed: an envelope for drawing (Envelope) reads those summaries and only
 // scans the samples at the ends of each bucket. Summaries cost about 3 % on top of
-// the samples (10 million samples: 79 MiB); a store holds whole chunks, so even one
-// sample costs one chunk (530 KiB).
+// the samples (10 million samples: 39.5 MiB); a store holds whole chunks, so even
+// one sample costs one chunk (264 KiB). A chunk is allocated uninitialised: its
+// samples and summaries are written before a count covering them is published.
 //
 // Out-of-range reads. A single index beyond the count (At) is a caller's error and
 // throws EPexaro. A range (Read, ForEachSpan, MinMax, Envelope) is clamped to the
@@ -181,12 +184,11 @@ public:
         if ((written_ & (kBlockSize - 1)) == 0) BlockCompleted(written_);
         count_.store(written_, std::memory_order_release);
     }
-    // Appends count values in order. Every chunk they need is allocated first, so on
-    // failure (EPexaro, memory) nothing of the block is published. Readers may see
-    // the block arrive a chunk at a time.
+    // Appends count values in order: a copy into the chunks, and the summaries of
+    // each piece while it is still in the cache. Every chunk they need is allocated
+    // first, so on failure (EPexaro, memory) nothing of the block is published.
+    // Readers may see the block arrive a chunk at a time.
     void Append(const TSample* values, size_t count);
-    // The same from single-precision values (a .sau file), converted exactly.
-    void Append(const float* values, size_t count);
 
     // A hint: allocates now the chunks for count samples in all, so that appending up
     // to that count allocates nothing (the acquisition thread then never waits on
@@ -229,8 +231,6 @@ private:
     samples_detail::TChunk* ChunkForWriting(size_t index);
     void EnsureChunks(size_t count);
     void BlockCompleted(size_t end);
-    template <class T>
-    void AppendValues(const T* values, size_t count);
 
     // Readers' side: the published count and the chunk directory (an array of chunk
     // pointers; a larger one replaces it when it is full, the old ones stay until

@@ -12,6 +12,13 @@ namespace pexaro {
 
 namespace {
 
+bool LittleEndianHost() {
+    const uint32_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
 float FromLittleEndian(const unsigned char* b) {
     const uint32_t bits = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
     float f;
@@ -39,12 +46,16 @@ long long ReadSauBlocks(const std::string& path, const TSauBlockConsumer& consum
     std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw EPexaro("Impossible d'ouvrir le fichier de données \"" + path + "\" : " + SystemReason());
-    std::vector<unsigned char> bytes(blockSize * 4 + 4);
-    std::vector<float> values(blockSize);
+    // The bytes are read straight into the values handed over: on a little-endian
+    // machine they are the floats already, so a block costs the read and nothing
+    // more. One value more for the bytes of an incomplete one carried to the next read.
+    const std::unique_ptr<float[]> values(new float[blockSize + 1]);
+    auto* const bytes = reinterpret_cast<unsigned char*>(values.get());
+    const bool swap = !LittleEndianHost();
     size_t carried = 0;  // bytes of an incomplete value left by the last read
     long long total = 0;
     for (;;) {
-        const size_t got = std::fread(bytes.data() + carried, 1, blockSize * 4, file.get());
+        const size_t got = std::fread(bytes + carried, 1, blockSize * 4, file.get());
         if (got == 0) {
             if (std::ferror(file.get()))
                 throw EPexaro("Lecture impossible du fichier de données \"" + path + "\" : " + SystemReason());
@@ -52,11 +63,12 @@ long long ReadSauBlocks(const std::string& path, const TSauBlockConsumer& consum
         }
         const size_t available = carried + got;
         const size_t count = available / 4;
-        for (size_t i = 0; i < count; ++i) values[i] = FromLittleEndian(&bytes[4 * i]);
-        if (count > 0) consume(values.data(), count);
+        if (swap)
+            for (size_t i = 0; i < count; ++i) values[i] = FromLittleEndian(bytes + 4 * i);
+        if (count > 0) consume(values.get(), count);
         total += static_cast<long long>(count);
         carried = available - 4 * count;
-        std::memmove(bytes.data(), bytes.data() + 4 * count, carried);
+        std::memmove(bytes, bytes + 4 * count, carried);
     }
     return total;
 }

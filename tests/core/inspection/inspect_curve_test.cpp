@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/base/error.h"
@@ -67,6 +68,61 @@ TEST_F(InspectCurveTest, BadValuesNeitherStretchTheAxisNorBreakTheDrawing) {
     EXPECT_EQ(y[1], 2.0);
     // A file of nothing but bad values: no range at all.
     EXPECT_FALSE(TInspectCurve(Write("d.sau", {kNaN, kInf}), "d", 10).ValueRange());
+}
+
+TEST_F(InspectCurveTest, TheSamplesAreHeldAsTheFileHoldsThemInAboutTheFilesSize) {
+    // Values a float holds but a rounding would change, read back bit for bit.
+    std::vector<float> values = {1.0f / 3.0f, -1e-38f, std::numeric_limits<float>::denorm_min(), -0.0f,
+                                 std::numeric_limits<float>::max(), 16777217.0f, 0.1f};
+    for (size_t i = 0; i < 300'000; ++i) values.push_back(static_cast<float>(i) * 1.0e-3f + 0.7f);
+    const TInspectCurve curve(Write("c.sau", values), "c", 1000);
+    ASSERT_EQ(curve.Count(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto raw = static_cast<float>(curve.RawValue(i));
+        ASSERT_EQ(std::memcmp(&raw, &values[i], sizeof raw), 0) << i;
+    }
+    // Four bytes a sample, a few percent of summaries, at most one chunk unfilled.
+    const double fileBytes = 4.0 * static_cast<double>(values.size());
+    EXPECT_LE(static_cast<double>(curve.AllocatedBytes()), fileBytes * 1.04 + 4.0 * TSampleStore::kChunkSize * 1.04);
+}
+
+TEST_F(InspectCurveTest, RangeAndBadValueCountAcrossReadBlocks) {
+    // Enough samples for several read blocks; the bad values sit in different ones.
+    constexpr size_t kCount = 300'001;
+    const float max = std::numeric_limits<float>::max();
+    const float negativeNaN = -std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<size_t, float>> Put;  // on a ramp 0, 1, ..., kCount - 1
+        size_t Bad;
+        bool HasRange;
+        double Lower, Upper;
+    };
+    const double last = static_cast<double>(kCount - 1);
+    const Case cases[] = {
+        {"sound", {}, 0, true, 0.0, last},
+        {"NaN", {{0, kNaN}, {200'000, negativeNaN}}, 2, true, 1.0, last},
+        {"extremes are numbers", {{7, max}, {250'000, -max}}, 0, true, -max, max},
+        {"+inf", {{kCount - 1, kInf}}, 1, true, 0.0, last - 1},
+        {"-inf and NaN", {{0, -kInf}, {70'000, kNaN}, {kCount - 1, kNaN}}, 3, true, 1.0, last - 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> values(kCount);
+        for (size_t i = 0; i < kCount; ++i) values[i] = static_cast<float>(i);
+        for (const auto& [index, value] : c.Put) values[index] = value;
+        const TInspectCurve curve(Write("c.sau", values), "c", 1000);
+        EXPECT_EQ(curve.NonFiniteCount(), c.Bad) << c.Name;
+        ASSERT_EQ(curve.ValueRange().has_value(), c.HasRange) << c.Name;
+        EXPECT_EQ(curve.ValueRange()->Lower, c.Lower) << c.Name;
+        EXPECT_EQ(curve.ValueRange()->Upper, c.Upper) << c.Name;
+    }
+    // Only bad values, on both sides of a block boundary: no range.
+    std::vector<float> bad(kCount, kNaN);
+    bad[100'000] = kInf;
+    bad[kCount - 1] = -kInf;
+    const TInspectCurve curve(Write("bad.sau", bad), "c", 1000);
+    EXPECT_EQ(curve.NonFiniteCount(), kCount);
+    EXPECT_FALSE(curve.ValueRange());
 }
 
 TEST_F(InspectCurveTest, ALongCurveIsDrawnFromItsEnvelopeWithoutLosingSpikes) {

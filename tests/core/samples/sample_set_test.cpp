@@ -26,8 +26,8 @@ TEST(SampleSet, ChannelsByPositionAndName) {
     EXPECT_EQ(set.IndexOf("ean_2"), -1);
     EXPECT_EQ(&set.Store("EAN1"), &set.Store(0));
 
-    for (int i = 0; i < 10; ++i) set.Store(0).Append(i);
-    for (int i = 0; i < 4; ++i) set.Store("EAN_2").Append(i);
+    for (int i = 0; i < 10; ++i) set.Store(0).Append(static_cast<TSample>(i));
+    for (int i = 0; i < 4; ++i) set.Store("EAN_2").Append(static_cast<TSample>(i));
     EXPECT_EQ(set.CommonCount(), 4u);
 
     set.RemoveChannel(0);
@@ -94,7 +94,7 @@ TEST(SampleSet, IndicesForATimeInterval) {
     TSampleSet set(1.0);
     set.AddChannel("X", 0.5);  // samples at 1.0, 1.5, 2.0, ...
     EXPECT_EQ(set.IndicesFor(0, 0.0, 100.0).Count, 0u);  // no sample yet
-    for (int i = 0; i < 10; ++i) set.Store(0).Append(i);  // up to 5.5
+    for (int i = 0; i < 10; ++i) set.Store(0).Append(static_cast<TSample>(i));  // up to 5.5
 
     auto range = [&](double from, double to) {
         const TSampleSet::TIndexRange r = set.IndicesFor(0, from, to);

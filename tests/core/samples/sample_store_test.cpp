@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -18,15 +19,16 @@ namespace {
 constexpr size_t kChunk = TSampleStore::kChunkSize;
 constexpr size_t kBlock = TSampleStore::kBlockSize;
 constexpr size_t kGroup = TSampleStore::kGroupSize;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const TSample kNaN = std::numeric_limits<TSample>::quiet_NaN();
+const TSample kInf = std::numeric_limits<TSample>::infinity();
 
-// A value that differs from its neighbours and tells its index back exactly.
-double ValueAt(size_t i) { return static_cast<double>(i) * 0.5 - 1000.0; }
+// A value that differs from its neighbours and tells its index back exactly: a float
+// holds every half below 2^23, far beyond the ten million samples of these tests.
+TSample ValueAt(size_t i) { return static_cast<TSample>(static_cast<double>(i) * 0.5 - 1000.0); }
 
 // Brute-force minimum and maximum, NaN skipped; NaN, NaN when nothing else.
-TMinMax BruteMinMax(const std::vector<double>& v, size_t first, size_t end) {
-    double mn = kInf, mx = -kInf;
+TMinMax BruteMinMax(const std::vector<TSample>& v, size_t first, size_t end) {
+    TSample mn = kInf, mx = -kInf;
     bool any = false;
     for (size_t i = first; i < end; ++i) {
         if (std::isnan(v[i])) continue;
@@ -39,11 +41,11 @@ TMinMax BruteMinMax(const std::vector<double>& v, size_t first, size_t end) {
 }
 
 // Same value, NaN equal to NaN.
-bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+bool Same(TSample a, TSample b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
 // The envelope against the brute force: buckets as even as integers allow, contiguous,
 // covering the clamped range, each with the exact minimum and maximum.
-void CheckEnvelope(const TSampleStore& store, const std::vector<double>& values, size_t first, size_t count,
+void CheckEnvelope(const TSampleStore& store, const std::vector<TSample>& values, size_t first, size_t count,
                    size_t buckets) {
     SCOPED_TRACE("first " + std::to_string(first) + " count " + std::to_string(count) + " buckets " +
                  std::to_string(buckets));
@@ -89,14 +91,14 @@ const size_t kSizes[] = {1,
 // How the samples are handed to the store.
 enum class EFeed { Single, Block7, Block1000, BlockChunkPlus3, Whole, Mixed };
 
-void Feed(TSampleStore& store, const std::vector<double>& values, EFeed feed) {
+void Feed(TSampleStore& store, const std::vector<TSample>& values, EFeed feed) {
     auto blocks = [&](size_t size) {
         for (size_t i = 0; i < values.size(); i += size)
             store.Append(values.data() + i, std::min(size, values.size() - i));
     };
     switch (feed) {
     case EFeed::Single:
-        for (double v : values) store.Append(v);
+        for (TSample v : values) store.Append(v);
         break;
     case EFeed::Block7: blocks(7); break;
     case EFeed::Block1000: blocks(1000); break;
@@ -125,7 +127,7 @@ class SampleStoreSizes : public testing::TestWithParam<std::tuple<size_t, EFeed>
 
 TEST_P(SampleStoreSizes, AppendsAndReadsAcrossChunks) {
     const size_t n = std::get<0>(GetParam());
-    std::vector<double> values(n);
+    std::vector<TSample> values(n);
     for (size_t i = 0; i < n; ++i) values[i] = ValueAt(i);
     TSampleStore store;
     Feed(store, values, std::get<1>(GetParam()));
@@ -139,14 +141,14 @@ TEST_P(SampleStoreSizes, AppendsAndReadsAcrossChunks) {
     }
 
     // Whole copy, and ranges across each chunk boundary.
-    std::vector<double> out(n + 10, 42.0);
+    std::vector<TSample> out(n + 10, 42.0f);
     ASSERT_EQ(store.Read(0, n, out.data()), n);
     EXPECT_TRUE(std::equal(values.begin(), values.end(), out.begin()));
-    EXPECT_EQ(out[n], 42.0);
+    EXPECT_EQ(out[n], 42.0f);
     for (size_t boundary = kChunk; boundary < n; boundary += kChunk) {
         const size_t first = boundary - 5;
         const size_t count = std::min<size_t>(11, n - first);
-        std::vector<double> part(count);
+        std::vector<TSample> part(count);
         ASSERT_EQ(store.Read(first, count, part.data()), count);
         for (size_t k = 0; k < count; ++k) ASSERT_EQ(part[k], values[first + k]);
     }
@@ -195,49 +197,76 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SampleStoreSizes,
 TEST(SampleStore, SpansPointIntoTheStoreWithoutCopy) {
     TSampleStore store;
     for (size_t i = 0; i < kChunk + 10; ++i) store.Append(ValueAt(i));
-    const double* first = nullptr;
+    const TSample* first = nullptr;
     store.ForEachSpan(kChunk - 2, 1, [&](const TSampleSpan& span) { first = span.Data; });
-    const double* again = nullptr;
+    const TSample* again = nullptr;
     store.ForEachSpan(kChunk - 3, 2, [&](const TSampleSpan& span) { again = span.Data + 1; });
     EXPECT_EQ(first, again);
     // Later appends do not move what was published.
-    for (size_t i = 0; i < 5 * kChunk; ++i) store.Append(0.0);
-    const double* later = nullptr;
+    for (size_t i = 0; i < 5 * kChunk; ++i) store.Append(0.0f);
+    const TSample* later = nullptr;
     store.ForEachSpan(kChunk - 2, 1, [&](const TSampleSpan& span) { later = span.Data; });
     EXPECT_EQ(first, later);
     EXPECT_EQ(*later, ValueAt(kChunk - 2));
 }
 
-TEST(SampleStore, FloatsAreKeptExactly) {
-    // What a .sau file holds: single-precision floats, read back bit for bit.
-    std::vector<float> floats = {0.0f, -0.0f, 1.0f / 3.0f, 1e-38f, 3.4028235e38f, -7.25f,
-                                 std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity()};
+uint32_t Bits(TSample v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+TSample FromBits(uint32_t bits) {
+    TSample v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+TEST(SampleStore, FloatsAreKeptBitForBit) {
+    // What a .sau file holds comes back bit for bit through every way of reading:
+    // signed zeros, subnormals, the extremes, infinities and NaN with their payloads.
+    std::vector<TSample> floats = {0.0f, -0.0f, 1.0f / 3.0f, 1e-38f, 3.4028235e38f, -7.25f,
+                                   std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                                   FromBits(0x7FC12345u), FromBits(0xFFC00001u)};
     for (size_t i = 0; i < kChunk; ++i) floats.push_back(static_cast<float>(i) * 0.1f);
-    TSampleStore store;
-    store.Append(floats.data(), floats.size());
-    ASSERT_EQ(store.Count(), floats.size());
-    for (size_t i = 0; i < floats.size(); ++i) {
-        const double d = store.At(i);
-        ASSERT_EQ(static_cast<float>(d), floats[i]) << i;
-        ASSERT_EQ(d, static_cast<double>(floats[i])) << i;
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "one at a time" : "as a block");
+        TSampleStore store;
+        if (single)
+            for (TSample v : floats) store.Append(v);
+        else
+            store.Append(floats.data(), floats.size());
+        ASSERT_EQ(store.Count(), floats.size());
+        const TSampleView view = store.View();
+        std::vector<TSample> copy(floats.size());
+        ASSERT_EQ(view.Read(0, copy.size(), copy.data()), floats.size());
+        std::vector<TSample> spans;
+        view.ForEachSpan(0, floats.size(),
+                         [&](const TSampleSpan& span) { spans.insert(spans.end(), span.Data, span.Data + span.Size); });
+        ASSERT_EQ(spans.size(), floats.size());
+        for (size_t i = 0; i < floats.size(); ++i) {
+            ASSERT_EQ(Bits(store.At(i)), Bits(floats[i])) << i;
+            ASSERT_EQ(Bits(view[i]), Bits(floats[i])) << i;
+            ASSERT_EQ(Bits(copy[i]), Bits(floats[i])) << i;
+            ASSERT_EQ(Bits(spans[i]), Bits(floats[i])) << i;
+        }
     }
-    EXPECT_TRUE(std::signbit(store.At(1)));
 }
 
 // --- Envelopes against the brute force ---
 
-std::vector<double> RandomValues(size_t n, unsigned seed) {
+std::vector<TSample> RandomValues(size_t n, unsigned seed) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> normal(0.0, 1000.0);
-    std::vector<double> values(n);
-    for (double& v : values) v = normal(random);
+    std::vector<TSample> values(n);
+    for (TSample& v : values) v = static_cast<TSample>(normal(random));
     return values;
 }
 
 class SampleStoreEnvelope : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        values_ = new std::vector<double>(RandomValues(3 * kChunk + 12345, 7));
+        values_ = new std::vector<TSample>(RandomValues(3 * kChunk + 12345, 7));
         store_ = new TSampleStore;
         // Half single samples, half blocks, so both summary paths are checked.
         const size_t half = values_->size() / 2 + 3;
@@ -248,10 +277,10 @@ protected:
         delete store_;
         delete values_;
     }
-    static std::vector<double>* values_;
+    static std::vector<TSample>* values_;
     static TSampleStore* store_;
 };
-std::vector<double>* SampleStoreEnvelope::values_ = nullptr;
+std::vector<TSample>* SampleStoreEnvelope::values_ = nullptr;
 TSampleStore* SampleStoreEnvelope::store_ = nullptr;
 
 TEST_F(SampleStoreEnvelope, MatchesBruteForceOnChosenRanges) {
@@ -320,7 +349,7 @@ TEST_F(SampleStoreEnvelope, CallerBufferIsFilledAsTheVectorIs) {
 }
 
 TEST(SampleStore, EnvelopeSkipsNaNAndKeepsInfinities) {
-    std::vector<double> values = RandomValues(2 * kChunk + 300, 3);
+    std::vector<TSample> values = RandomValues(2 * kChunk + 300, 3);
     // NaN here and there, a whole block and a whole group of NaN, infinities.
     for (size_t i = 0; i < values.size(); i += 97) values[i] = kNaN;
     for (size_t i = 5 * kBlock; i < 6 * kBlock; ++i) values[i] = kNaN;
@@ -374,7 +403,7 @@ TEST(SampleStoreThreads, ReadersSeeTheWrittenValuesWhileTheWriterAppends) {
     std::atomic<size_t> badValues{0}, countWentDown{0}, badEnvelopes{0}, checkedByReader{0};
 
     std::thread writer([&] {
-        std::vector<double> block;
+        std::vector<TSample> block;
         size_t i = 0;
         size_t round = 0;
         while (i < kTotal) {
@@ -413,7 +442,7 @@ TEST(SampleStoreThreads, ReadersSeeTheWrittenValuesWhileTheWriterAppends) {
     // Reader 2: random single samples, copies and envelopes of the published prefix.
     std::thread random([&] {
         std::mt19937_64 rng(5);
-        std::vector<double> copy(3000);
+        std::vector<TSample> copy(3000);
         std::vector<TEnvelopeBucket> env(2000);
         size_t lastCount = 0;
         while (!done.load()) {
@@ -455,9 +484,9 @@ TEST(SampleStore, EmptyStore) {
     EXPECT_EQ(store.Count(), 0u);
     EXPECT_TRUE(store.View().Empty());
     EXPECT_EQ(store.AllocatedBytes(), 0u);
-    double out = 7.0;
+    TSample out = 7.0f;
     EXPECT_EQ(store.Read(0, 10, &out), 0u);
-    EXPECT_EQ(out, 7.0);
+    EXPECT_EQ(out, 7.0f);
     int calls = 0;
     EXPECT_EQ(store.ForEachSpan(0, 10, [&](const TSampleSpan&) { ++calls; }), 0u);
     EXPECT_EQ(calls, 0);
@@ -477,7 +506,7 @@ TEST(SampleStore, EmptyStore) {
     EXPECT_TRUE(view.Envelope(0, 1, 1).empty());
     EXPECT_THROW(view.At(0), EPexaro);
     // Appending nothing changes nothing.
-    store.Append(static_cast<const double*>(nullptr), 0);
+    store.Append(static_cast<const TSample*>(nullptr), 0);
     EXPECT_EQ(store.Count(), 0u);
     store.Clear();
     EXPECT_EQ(store.Count(), 0u);
@@ -495,11 +524,11 @@ TEST(SampleStore, OutOfRangeIndexIsRefusedAndRangesAreClamped) {
     }
     EXPECT_THROW(store.At(std::numeric_limits<size_t>::max()), EPexaro);
     // A range is clamped to the published samples and says how much it covered.
-    std::vector<double> out(20, 42.0);
+    std::vector<TSample> out(20, 42.0f);
     EXPECT_EQ(store.Read(8, 20, out.data()), 2u);
     EXPECT_EQ(out[0], ValueAt(8));
     EXPECT_EQ(out[1], ValueAt(9));
-    EXPECT_EQ(out[2], 42.0);
+    EXPECT_EQ(out[2], 42.0f);
     EXPECT_EQ(store.Read(10, 5, out.data()), 0u);
     EXPECT_EQ(store.Read(1000, 5, out.data()), 0u);
     EXPECT_EQ(store.Read(3, std::numeric_limits<size_t>::max(), out.data()), 7u);  // no overflow
@@ -549,31 +578,31 @@ TEST(SampleStore, ReserveAllocatesAheadAndAppendsThenAllocateNothing) {
     TSampleStore store;
     store.Reserve(3 * kChunk + 1);  // four chunks
     const size_t reserved = store.AllocatedBytes();
-    EXPECT_GE(reserved, 4 * kChunk * sizeof(double));
+    EXPECT_GE(reserved, 4 * kChunk * sizeof(TSample));
     EXPECT_EQ(store.Count(), 0u);
-    std::vector<double> block(kChunk / 2 + 1, 1.5);
+    std::vector<TSample> block(kChunk / 2 + 1, 1.5f);
     store.Append(block.data(), block.size());
     for (size_t i = store.Count(); i < 4 * kChunk; ++i) store.Append(ValueAt(i));
     EXPECT_EQ(store.AllocatedBytes(), reserved);
-    EXPECT_EQ(store.At(0), 1.5);
+    EXPECT_EQ(store.At(0), 1.5f);
     EXPECT_EQ(store.At(4 * kChunk - 1), ValueAt(4 * kChunk - 1));
     store.Reserve(10);  // smaller: nothing
     EXPECT_EQ(store.AllocatedBytes(), reserved);
-    store.Append(1.0);  // past the reservation: one more chunk
-    EXPECT_GE(store.AllocatedBytes(), reserved + kChunk * sizeof(double));
-    EXPECT_EQ(store.At(4 * kChunk), 1.0);
+    store.Append(1.0f);  // past the reservation: one more chunk
+    EXPECT_GE(store.AllocatedBytes(), reserved + kChunk * sizeof(TSample));
+    EXPECT_EQ(store.At(4 * kChunk), 1.0f);
 }
 
 TEST(SampleStore, MemoryIsTheSamplesPlusSmallSummaries) {
     TSampleStore store;
     const size_t n = 40 * kChunk;
-    for (size_t i = 0; i < n; ++i) store.Append(0.25);
-    const double samples = static_cast<double>(n * sizeof(double));
+    for (size_t i = 0; i < n; ++i) store.Append(0.25f);
+    const double samples = static_cast<double>(n * sizeof(TSample));
     EXPECT_LE(static_cast<double>(store.AllocatedBytes()), samples * 1.04);
     // A partly filled last chunk costs at most one chunk more.
     TSampleStore partial;
-    partial.Append(1.0);
-    EXPECT_LE(partial.AllocatedBytes(), kChunk * sizeof(double) * 104 / 100 + 1024);
+    partial.Append(1.0f);
+    EXPECT_LE(partial.AllocatedBytes(), kChunk * sizeof(TSample) * 104 / 100 + 1024);
 }
 
 }  // namespace
