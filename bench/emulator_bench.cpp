@@ -58,24 +58,32 @@ struct TRun {
     double Cpu = 0;
     long long Events = 0;
     long long Instructions = 0;
+    double Seconds = 0;  // virtual
 };
 
-TRun Run(const adbasic::TProcessImage& image, double seconds, long long events = 0) {
-    adwin::TVirtualAdwin machine(kPro, adwin::SystemRoutines(kPro.System,
-                                                             std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default())));
-    machine.Boot("ADwin9.btl");
-    if (!machine.LoadProcessImage(image, "bench") || !machine.StartProcess(1))
-        throw EPexaro(machine.LastError().Message);
-    adwin::TEmulationOptions options;
-    options.Duration = seconds;
-    options.Events = events;
-    const double start = CpuSeconds();
-    const adwin::TEmulationResult result = adwin::RunEmulation(machine, options, nullptr);
+TRun Run(const adbasic::TProcessImage& image, double seconds, long long events = 0,
+         std::shared_ptr<adwin::TVirtualRig> rig = nullptr) {
+    // A program that ends (the demo's trials last 2 or 3 s) is started again on a
+    // fresh machine, as a session's trials are, until the virtual time is reached.
     TRun run;
-    run.Cpu = CpuSeconds() - start;
-    run.Events = result.Events;
-    run.Instructions = machine.InstructionCount(1);
-    if (!result.Faults.empty()) throw EPexaro(result.Faults.front().Message);
+    // A remainder shorter than a millisecond holds no event of these programs.
+    while (run.Seconds < seconds - 1e-3 || (events > 0 && run.Events < events)) {
+        adwin::TVirtualAdwin machine(kPro, adwin::SystemRoutines(kPro.System, rig));
+        machine.Boot("ADwin9.btl");
+        if (!machine.LoadProcessImage(image, "bench") || !machine.StartProcess(1))
+            throw EPexaro(machine.LastError().Message);
+        adwin::TEmulationOptions options;
+        options.Duration = events > 0 ? 0 : seconds - run.Seconds;
+        options.Events = events > 0 ? events - run.Events : 0;
+        const double start = CpuSeconds();
+        const adwin::TEmulationResult result = adwin::RunEmulation(machine, options, nullptr);
+        run.Cpu += CpuSeconds() - start;
+        run.Events += result.Events;
+        run.Seconds += result.Seconds;
+        run.Instructions += machine.InstructionCount(1);
+        if (!result.Faults.empty()) throw EPexaro(result.Faults.front().Message);
+        if (events > 0) break;
+    }
     return run;
 }
 
@@ -87,15 +95,27 @@ void DemoTrialTypes() {
     TGenerationSettings settings;  // the ADwin-Pro, process 1
     settings.AppDir = PEXARO_RESOURCES_DIR "/";
     settings.ExperimentDir = std::filesystem::temp_directory_path().string() + "/";
-    std::printf("%-16s %10s %14s %9s %12s %14s %10s\n", "séquence type", "événements", "instructions", "CPU (s)",
-                "évén./s", "instr./s", "× temps réel");
+    std::printf("%-16s %-14s %10s %14s %9s %12s %14s %10s\n", "séquence type", "banc", "événements", "instructions",
+                "CPU (s)", "évén./s", "instr./s", "× temps réel");
     for (int i = 0; i < root.ST().Count(); ++i) {
         const std::string name = root.ST().Items(i).NOM();
         const adbasic::TProcessImage image = Compile(GenerateProgramLines(root, i, settings, nullptr), name);
-        const TRun run = Run(image, 60.0);
-        std::printf("%-16s %10lld %14lld %9.3f %12.0f %14.0f %10.0f\n", name.c_str(), run.Events, run.Instructions,
-                    run.Cpu, static_cast<double>(run.Events) / run.Cpu, static_cast<double>(run.Instructions) / run.Cpu,
-                    60.0 / run.Cpu);
+        // The default rig's slow sines, then the input held at 0 V: a program that waits
+        // inside its events for an input (Perturbation waits for Force to drop) spends
+        // the waiting time converting, as the processor would.
+        auto still = std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
+        for (int n = 1; n <= adwin::TVirtualRig::kAnalogInputs; ++n)
+            still->SetAnalogSource(n, adwin::TRigSource::MakeConstant(0));
+        const struct {
+            const char* Rig;
+            std::shared_ptr<adwin::TVirtualRig> Wiring;
+        } rigs[] = {{"défaut", nullptr}, {"entrées à 0 V", still}};
+        for (const auto& rig : rigs) {
+            const TRun run = Run(image, 60.0, 0, rig.Wiring);
+            std::printf("%-16s %-14s %10lld %14lld %9.3f %12.0f %14.0f %10.0f\n", name.c_str(), rig.Rig, run.Events,
+                        run.Instructions, run.Cpu, static_cast<double>(run.Events) / run.Cpu,
+                        static_cast<double>(run.Instructions) / run.Cpu, run.Seconds / run.Cpu);
+        }
     }
 }
 
