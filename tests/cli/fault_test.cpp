@@ -156,3 +156,31 @@ TEST_F(FaultTest, OrganisationChangesThatCannotBeSavedLeaveTheDocumentAsItWas) {
 
 }  // namespace
 }  // namespace pexaro
+
+namespace pexaro {
+namespace {
+
+// A recording that meets a full disk stops the run: the trial stays to do, the
+// trials before it stay done and recorded, and the user reads why.
+TEST_F(FaultTest, ARecordingThatCannotBeWrittenStopsTheRunWithTheTrialNotDone) {
+    WriteFileAtomic(dir_ + "BancVirtuel.ini", "[EntreeAnalogique1]\nSource=Constante\nValeur=-9\n");
+    ASSERT_EQ(Run("generate '" + document_ + "'").status, 0);
+    ASSERT_EQ(Run("compile '" + document_ + "'").status, 0);
+    const TFault full{"write", "ENOSPC", "plus de place sur le disque"};
+    const TRun run = RunWithFault("run '" + document_ + "' --subject S01 --sessions 1", full, "Force_S1_E3.sau");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Session \"Familiarisation\", essai 3 : Impossible d'écrire le fichier \"" + dir_ +
+                              "S01/Force_S1_E3.sau\" : plus de place sur le disque"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Essais effectués : 2 sur 10."), std::string::npos) << run.output;
+    const std::string doc = ReadFileBytes(document_);
+    size_t done = 0;
+    for (size_t at = doc.find("ETAT=\"EFFECTUE\""); at != std::string::npos; at = doc.find("ETAT=\"EFFECTUE\"", at + 1))
+        ++done;
+    EXPECT_EQ(done, 2u);
+    EXPECT_TRUE(FileExists(dir_ + "S01/Force_S1_E2.sau"));
+}
+
+}  // namespace
+}  // namespace pexaro

@@ -1,5 +1,6 @@
 #include "core/execution/executor.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -50,6 +51,11 @@ std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const st
     if (!rigFile.empty()) return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
     if (FileExists(beside)) return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
     return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
+}
+
+// A stream does not say why it failed; the system call that did left its reason in errno.
+[[noreturn]] void WriteFailed(const std::string& path) {
+    throw EPexaro("Impossible d'écrire le fichier \"" + path + "\" : " + SystemErrorText(errno));
 }
 
 int TrialTypeIndex(TXMLROOTType root, const std::string& name) {
@@ -123,7 +129,7 @@ public:
         for (TChannelOut& c : channels_) {
             if (!c.Recorded) continue;
             c.File = std::make_unique<std::ofstream>(c.Path, std::ios::binary | std::ios::trunc);
-            if (!*c.File) throw EPexaro("Impossible de créer le fichier \"" + c.Path + "\".");
+            if (!*c.File) throw EPexaro("Impossible de créer le fichier \"" + c.Path + "\" : " + SystemErrorText(errno));
         }
     }
 
@@ -138,7 +144,7 @@ public:
                 if (c.File) {
                     const std::string bytes = SauBytes(values_.data(), values_.size());
                     c.File->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                    if (!*c.File) throw EPexaro("Impossible d'écrire le fichier \"" + c.Path + "\" (disque plein ?).");
+                    if (!*c.File) WriteFailed(c.Path);
                 }
                 if (c.Visualised) blocks.push_back(TChannelBlock{c.Name, c.Frequency, c.Count, values_});
                 c.Count += static_cast<long long>(values_.size());
@@ -152,7 +158,7 @@ public:
         for (TChannelOut& c : channels_) {
             if (!c.File) continue;
             c.File->close();
-            if (!*c.File) throw EPexaro("Impossible d'écrire le fichier \"" + c.Path + "\" (disque plein ?).");
+            if (!*c.File) WriteFailed(c.Path);
             c.File.reset();
             written.push_back(c.Path);
         }
