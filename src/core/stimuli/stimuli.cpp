@@ -72,7 +72,11 @@ size_t StimulusSampleCount(double frequency, double durationMs) {
 }
 
 int32_t StimulusDivisor(int feg, double frequency) {
-    const double d = std::trunc(static_cast<double>(feg) / frequency);
+    // Trunc(FEG / Frequency), where a quotient that is a whole number but for the
+    // last bits of the division (FEG / (FEG / 3)) counts as that number.
+    const double q = static_cast<double>(feg) / frequency;
+    const double nearest = std::round(q);
+    const double d = std::fabs(q - nearest) <= 1e-9 * std::fabs(nearest) ? nearest : std::trunc(q);
     if (!(d >= 1 && d <= 2147483647.0))
         throw EPexaro("Le stimulus à " + FloatToStr(frequency) + " Hz ne peut pas être enregistré avec une FEG de " +
                       IntToStr(feg) + " Hz : son pas d'échantillonnage serait " + FloatToStr(d) + ".");

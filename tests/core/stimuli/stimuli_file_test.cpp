@@ -31,6 +31,14 @@ TEST(StimulusSampleCount, TruncPlusOne) {
     EXPECT_THROW(StimulusSampleCount(1e9, 1e9), EPexaro);  // far beyond the limit: refused, not allocated
 }
 
+TEST(StimulusDivisor, WholeQuotientsSurviveTheDivision) {
+    for (int feg : {1000, 3000, 10000, 44100, 100000})
+        for (int d = 1; d <= 1000; ++d)
+            ASSERT_EQ(StimulusDivisor(feg, static_cast<double>(feg) / d), d) << feg << " / " << d;
+    EXPECT_EQ(StimulusDivisor(1000, 300), 3);  // 3.33: truncated
+    EXPECT_THROW(StimulusDivisor(1000, 2000), EPexaro);  // faster than FEG
+}
+
 TEST_F(StimuliFile, ZeroDurationSetHasOneSampleAndTheDescribedSize) {
     TStimuli set;
     set.AddStimulus("Moteur", 500);
