@@ -192,6 +192,29 @@ TEST_F(StimuliFormTest, EmptyFileAsksForANameOnClosingAndDurationResizes) {
     EXPECT_EQ(TStimuli(Dir() + "Stimuli/Nouveau.dat").Item(0).Count(), 26u);
 }
 
+TEST_F(StimuliFormTest, GraphOptionsAndARefusedDuration) {
+    TStimuliForm form(Context(), {"Stimuli/Perturbation.dat", 2000, {"Moteur"}});
+    Select(form, "Moteur");
+    ASSERT_EQ(form.Chart()->graphCount(), 1);
+    EXPECT_EQ(form.Chart()->graph(0)->lineStyle(), QCPGraph::lsStepLeft);
+    form.findChild<QCheckBox*>("EscalierCheckBox")->setChecked(false);
+    EXPECT_EQ(form.Chart()->graph(0)->lineStyle(), QCPGraph::lsLine);
+    form.findChild<QCheckBox*>("GrilleCheckBox")->setChecked(false);
+    EXPECT_FALSE(form.Chart()->xAxis->grid()->visible());
+    dialogs_.colors.push_back(QColor(0, 0, 80));
+    form.Action("BackColorAction")->trigger();
+    EXPECT_EQ(form.Chart()->axisRect()->backgroundBrush().color(), QColor(0, 0, 80));
+
+    // A duration that is no number changes nothing.
+    form.findChild<QLineEdit*>("DureeEdit")->setText("12..5");
+    EXPECT_FALSE(form.ApplyDuration());
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].contains("n'est pas une valeur en virgule flottante correcte"));
+    EXPECT_EQ(form.Stimuli()->Duration, 2000);
+    EXPECT_EQ(form.Stimuli()->FindStimulus("Moteur")->Count(), 2001u);
+    EXPECT_FALSE(form.Stimuli()->IsModified());
+}
+
 TEST_F(StimuliFormTest, AMissingFileIsLookedForOrForgotten) {
     dialogs_.answers.push_back(QMessageBox::No);
     TStimuliForm forgotten(Context(), {"Stimuli/Absent.dat", 0, {}});
