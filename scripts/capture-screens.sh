@@ -9,7 +9,7 @@ OUT=${1:-$BUILD_DIR/screens}
 ./scripts/build.sh >/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-cp examples/demo/* "$WORK/"
+cp -r examples/demo/* "$WORK/"
 mkdir -p "$OUT"
 xvfb-run -a -s "-screen 0 1280x800x24" \
     "$BUILD_DIR/bin/pexaro" --config "$WORK/config" --capture "$OUT" "$WORK/demo.dcm"

@@ -27,7 +27,7 @@ void UseFrenchHelp(CLI::App& app) {
     const char* const labels[][2] = {
         {"Usage", "Utilisation "}, {"SUBCOMMAND", "COMMANDE"},  {"SUBCOMMANDS", "COMMANDES"},
         {"Positionals", "Arguments "}, {"REQUIRED", "obligatoire"}, {"Env", "variable"},
-        {"TEXT", "TEXTE"},          {"INT", "ENTIER"},
+        {"TEXT", "TEXTE"},          {"INT", "ENTIER"},       {"FLOAT", "RÉEL"},
     };
     for (const auto& label : labels) formatter->label(label[0], label[1]);
     NameGroups(app);

@@ -10,6 +10,7 @@
 #include "cli/emulate_command.h"
 #include "cli/run_experiment_command.h"
 #include "cli/organisation_commands.h"
+#include "cli/stimulus_commands.h"
 #include "core/base/error.h"
 
 int main(int argc, char** argv) {
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
     params->add_option("DOC", document, "Protocole (.dcm)")->required();
     params->add_option("SUBJECT", subjectName, "Nom du sujet")->required();
 
+    // Stimulus files (.dat).
+    TStimulusCommands stimulus(app);
+
     // Once every command is declared: it relabels them all.
     UseFrenchHelp(app);
 
@@ -224,6 +228,7 @@ int main(int argc, char** argv) {
         if (*addSession) return AddSession(document, sessionName, trialCount);
         if (*setSession) return SetSession(document, sessionNumber, newName, newCount);
         if (*params) return Parameters(document, subjectName);
+        if (stimulus.Chosen()) return stimulus.Run(configDir);
     } catch (const pexaro::EPexaro& e) {
         std::cerr << "Erreur : " << e.what() << "\n";
         return 1;

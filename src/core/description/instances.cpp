@@ -73,6 +73,21 @@ std::vector<TChannelChoice> ChannelChoices(const TXMLFONCTIONType& instance, con
     return choices;
 }
 
+void ApplyStimulusEdit(TXMLFONCTIONType instance, const std::string& file, const std::vector<std::string>& outputs,
+                       const TInfoCanaux& info, const TInstanceExpander* expander) {
+    instance.SetFICHIER(file);
+    instance.SORTIE().Clear();
+    // The outputs go where they stand in a document: before the code sections.
+    pugi::xml_node code = instance.Node().child("ADBASIC");
+    for (const std::string& name : outputs) {
+        pugi::xml_node n = code ? instance.Node().insert_child_before("SORTIE", code)
+                                : instance.Node().append_child("SORTIE");
+        TXMLBindingType(n, instance.Document()).SetNOM(name);
+    }
+    MarkModified(instance.Document());
+    if (expander) expander->Expand(instance, FunctionNumber(instance), info);
+}
+
 std::string DeleteFunctionInstance(TXMLFONCTIONType instance, bool deleteStimulusFile) {
     const std::string file = instance.GENRE() == "S" ? StimulusFilePath(instance) : std::string();
     MarkModified(instance.Document());

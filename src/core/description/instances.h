@@ -37,6 +37,12 @@ struct TChannelChoice {
 };
 std::vector<TChannelChoice> ChannelChoices(const TXMLFONCTIONType& instance, const TInfoCanaux& info);
 
+// Takes back what the stimuli editor changed on its copy of a Stimulus instance:
+// FICHIER and the outputs (the SORTIE names, in order), then regenerates the
+// instance's code. Its inputs, parameters, TITRE and DUREE are left as they are.
+void ApplyStimulusEdit(TXMLFONCTIONType instance, const std::string& file, const std::vector<std::string>& outputs,
+                       const TInfoCanaux& info, const TInstanceExpander* expander);
+
 // Removes an instance; for a Stimulus, its stimulus file too when asked.
 // Returns "" or the French reason a stimulus file was kept (outside the
 // experiment directory, or no ".dat" file).

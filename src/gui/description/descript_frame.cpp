@@ -33,6 +33,7 @@
 #include "gui/common/function_menus.h"
 #include "gui/description/definir_bloc_form.h"
 #include "gui/description/function_area.h"
+#include "gui/stimuli/stimuli_form.h"
 #include "gui/description/function_panel.h"
 #include "gui/common/qt_text.h"
 
@@ -716,8 +717,7 @@ void TDescriptFrame::EditFunction(TActStimTrait* panel) {
     const std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
     if (!f) return;
     if (f->GENRE() == "S") {
-        Dialogs().Inform(this, QStringLiteral("L'éditeur de stimuli n'est pas encore disponible : "
-                                              "le stimulus n'est pas modifié."));
+        EditStimulus(panel);
         return;
     }
     const TSettings& s = Workspace().Settings();
@@ -732,6 +732,36 @@ void TDescriptFrame::EditFunction(TActStimTrait* panel) {
     QPointer<TActStimTrait> guarded(panel);
     Guarded(this, [&] { ConfigureFunction(*f, context); });
     if (guarded) RefreshPanel(guarded);
+}
+
+void TDescriptFrame::EditStimulus(TActStimTrait* panel) {
+    std::optional<TXMLFONCTIONType> f = LiveInstance(panel);
+    if (!f) return;
+    TStimuliContext context;
+    TStimulusInstanceCopy copy;
+    const bool ready = Guarded(this, [&] {
+        context.Root = Workspace().Root();
+        context.Info = ChannelInfo();
+        context.Feg = context.Root.EXPERIENCE().FEG();
+        context.TrialType = CurrentTrialTypeIndex();
+        context.ExperimentDir = ExtractFileDir(Workspace().Document().FileName());
+        copy.File = f->FICHIER();
+        copy.Duration = f->DUREE();
+        for (TXMLBindingType o : f->SORTIE()) copy.Outputs.push_back(o.NOM());
+    });
+    if (!ready) return;
+    // The main window is hidden while the editor is open.
+    QWidget* main = window();
+    QPointer<TActStimTrait> guarded(panel);
+    TStimuliForm editor(std::move(context), std::move(copy), main);
+    main->hide();
+    editor.exec();
+    main->show();
+    // The instance is found again at its place: the editor ran an event loop.
+    if (!guarded || !(f = LiveInstance(guarded))) return;
+    const TStimulusInstanceCopy& result = editor.Copy();
+    Guarded(this, [&] { ApplyStimulusEdit(*f, result.File, result.Outputs, ChannelInfo(), Workspace().Expander()); });
+    RefreshPanel(guarded);
 }
 
 void TDescriptFrame::DeleteFunction(TActStimTrait* panel) {

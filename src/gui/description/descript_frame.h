@@ -67,6 +67,8 @@ public:
     TActStimTrait* CurrentFunction() const;
     void SetCurrentFunction(TActStimTrait* panel);
     void EditFunction(TActStimTrait* panel);
+    // The stimuli editor on a copy of a Stimulus instance; takes back its file and outputs.
+    void EditStimulus(TActStimTrait* panel);
     void DeleteFunction(TActStimTrait* panel);
     void AssignFunction(TActStimTrait* panel, const QString& name);
     void BindChannel(TActStimTrait* panel, bool input, int index, const QString& channel);
