@@ -9,16 +9,16 @@
 
 namespace pexaro {
 
-// Signal shapes (Part 8.2) applied to a time window [De, A] (ms) of one stimulus.
+// Signal shapes applied to a time window [De, A] (ms) of one stimulus.
 // Every parameter is checked before a sample is written: a refused shape throws
-// its French reason and leaves the stimulus unchanged. Where the description lets
-// the platform fail (a ramp with De = A, a zero plateau step…), the shape is
-// refused instead.
+// its French reason and leaves the stimulus unchanged. Values the arithmetic
+// cannot take (a ramp with De = A, a zero plateau step…) are refused rather than
+// left to fail.
 
 enum class TShape { Constant, Ramp, Sine, Level, Square, ModSquare };
 
 // One parameter of a shape's dialog: its key on the command line, its label in the
-// dialog (as the description shows it), its initial value in the dialog.
+// dialog, its initial value in the dialog.
 struct TShapeParameter {
     std::string Key;
     std::string Label;
@@ -47,7 +47,7 @@ bool ShapeAllowed(TShape shape, const std::string& kind);
 // which defaults to the target's duration.
 using TShapeValues = std::map<std::string, double>;
 
-// The modulated square's plan (Part 8.2), recomputed from its seven boxes.
+// The modulated square's plan, recomputed from its seven boxes.
 struct TModSquarePlan {
     double De = 0, A = 0;        // window (ms); A = De + T × 1000 once computed
     std::vector<double> F, E, P; // per segment: Hz (0: silence), cumulative end (s from De), pulses

@@ -45,7 +45,7 @@ void AppendDouble(std::string& out, double value) {
     for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// The count of Part 8.1 as a real, before any conversion: a header may claim anything.
+// The declared count as a real, before any conversion: a header may claim anything.
 double RawSampleCount(double frequency, double durationMs) { return std::trunc(frequency * durationMs / 1000.0) + 1; }
 
 std::string Trim(const std::string& s) {

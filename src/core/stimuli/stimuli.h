@@ -7,7 +7,7 @@
 
 namespace pexaro {
 
-// Stimuli (Part 8.1): one signal per output channel, each sampled at its channel's
+// Stimuli: one signal per output channel, each sampled at its channel's
 // own rate, all lasting the same duration in milliseconds. The curve is the
 // editor's business: here a stimulus is its samples, point k lying at
 // k × 1000 / Frequency ms.
@@ -61,7 +61,7 @@ public:
     // channel count or sizes that do not match the bytes, a non-positive FEG or
     // divisor refuse the file with a French message and leave the set empty.
     void LoadFromFile(const std::string& path);
-    // The file's bytes (the layout of Part 8.1), FEG being the document's.
+    // The file's bytes (the .dat layout), FEG being the document's.
     std::string FileBytes(int feg) const;
     // Writes the file atomically. Modified flags are left as they are.
     void SaveToFile(const std::string& path, int feg) const;

@@ -9,7 +9,7 @@
 
 namespace pexaro {
 
-// The channels a stimulus may drive (Part 8.3): rows of the table whose direction
+// The channels a stimulus may drive: rows of the table whose direction
 // is "out", or "canint" for a plain internal channel that is no array; table order.
 struct TStimulusChannel {
     std::string Name;

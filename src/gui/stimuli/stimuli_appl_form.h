@@ -20,7 +20,7 @@ class QTabWidget;
 
 namespace pexaro::gui {
 
-// The shape window "Appliquer ..." (Part 8.2), in stimulus mode: one tab per shape,
+// The shape window "Appliquer ...", in stimulus mode: one tab per shape,
 // "Appliquer" and "Ajouter aux valeurs existantes". It stays on top of the editor
 // and acts on the editor's current stimulus; its parameters stay from one opening
 // to the next while the program runs.

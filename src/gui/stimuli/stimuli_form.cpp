@@ -629,7 +629,7 @@ void TStimuliForm::showEvent(QShowEvent* event) {
 void TStimuliForm::done(int result) {
     if (set_ && set_->IsModified()) {
         // A file that cannot be written keeps the window open; a cancelled name
-        // loses the changes, as the description says.
+        // loses the changes, as the user chose.
         if (copy_.File.empty()) {
             SaveAs();
         } else if (!Save()) {

@@ -29,7 +29,7 @@ namespace pexaro::gui {
 
 class TStimuliApplForm;
 
-// What the stimuli editor works on: the copy of a Stimulus instance (Part 8.3).
+// What the stimuli editor works on: the copy of a Stimulus instance.
 struct TStimulusInstanceCopy {
     std::string File;                  // FICHIER, as the document writes it (may be relative)
     double Duration = 0;               // DUREE (ms)

@@ -1,4 +1,4 @@
-// Signal shapes (Part 8.2): the description's examples and edge cases as tables,
+// Signal shapes: worked examples and edge cases as tables,
 // each shape's first and last samples, windows that do not divide evenly, and the
 // parameters that are refused with the stimulus unchanged.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Stimulus sets and their .dat files (Part 8.1): layout, round trip, resizing,
+// Stimulus sets and their .dat files: layout, round trip, resizing,
 // imports, and the files that must be refused.
 #include <gtest/gtest.h>
 

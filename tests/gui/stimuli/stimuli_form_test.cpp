@@ -1,4 +1,4 @@
-// The stimuli editor (Part 8.3) and its shape window (Part 8.2), driven through
+// The stimuli editor and its shape window, driven through
 // their widgets on a copy of the demo experiment.
 #include "gui/stimuli/stimuli_form.h"
 
