@@ -22,6 +22,7 @@
 #include "core/execoptions/completion.h"
 #include "core/execoptions/file_names.h"
 #include "core/execution/run_plan.h"
+#include "core/execution/stimulus_feed.h"
 #include "core/execution/trial_parameters.h"
 #include "core/model/xml_document.h"
 #include "core/organisation/plan.h"
@@ -116,7 +117,12 @@ public:
             parts.Channel = c.Name;
             c.Path = trial.Directory + DataFileName(format, parts);
         }
+        std::vector<std::string> notes;
+        feeds_ = StimulusFeeds(type, info, notes);
+        for (const std::string& note : notes) observer_.Message(note);
     }
+
+    void Feed(adwin::TVirtualAdwin& machine) { FeedStimuli(feeds_, machine); }
 
     const std::vector<std::string>& Visualised() const { return visualised_; }
 
@@ -137,8 +143,9 @@ public:
     void Drain(adwin::TVirtualAdwin& machine) {
         std::vector<TChannelBlock> blocks;
         for (int n = 1; n <= adwin::kDataCount; ++n) {
-            // Every FIFO is emptied, shown or not, as the program expects of the PC.
-            if (!adwin::TakeFifo(machine, n, values_)) continue;
+            // Every FIFO the program fills is emptied, shown or not, as it expects of
+            // the PC; those the PC fills with stimuli are the program's to empty.
+            if (IsFed(n) || !adwin::TakeFifo(machine, n, values_)) continue;
             for (TChannelOut& c : channels_) {
                 if (c.Data != n) continue;
                 if (c.File) {
@@ -151,6 +158,12 @@ public:
             }
         }
         if (!blocks.empty()) observer_.Samples(blocks);
+    }
+
+    bool IsFed(int data) const {
+        for (const TStimulusFeed& f : feeds_)
+            if (f.Data == data) return true;
+        return false;
     }
 
     std::vector<std::string> CloseFiles() {
@@ -170,6 +183,7 @@ private:
     TPlannedTrial trial_;
     TRunObserver& observer_;
     std::vector<TChannelOut> channels_;
+    std::vector<TStimulusFeed> feeds_;
     std::vector<std::string> visualised_;
     std::vector<float> values_;
 };
@@ -252,6 +266,7 @@ TRunSummary RunExperiment(const TRunRequest& request, const TSettings& settings,
             if (!machine.LoadProcess(ProcessFilePath(generation, trial.TrialType)))
                 throw EPexaro(machine.LastError().Message);
             HandParameters(root, request, trial, machine, observer);
+            run.Feed(machine);
             run.OpenFiles();
             observer.TrialStarted(progress, run.Visualised());
             const int process = settings.NumProcess;
@@ -283,6 +298,7 @@ TRunSummary RunExperiment(const TRunRequest& request, const TSettings& settings,
                 if (limit >= 0) next = std::min(next, limit);
                 pacer->Advance(machine, next);
                 run.Drain(machine);
+                run.Feed(machine);
                 if (machine.Now() - lastReport >= 10 * slice) {
                     lastReport = machine.Now();
                     progress.Elapsed = static_cast<double>(machine.Now()) / static_cast<double>(machine.TicksPerSecond());

@@ -2,11 +2,15 @@
 // trials marked done and saved one by one, and what a failure or a stop leaves.
 
 #include "core/execution/executor.h"
+#include "core/execution/stimulus_feed.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/adwin/hardware_routines.h"
+#include "core/adwin/rig.h"
+#include "core/adwin/virtual_adwin.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/codegen/compilation.h"
@@ -51,8 +55,7 @@ class ExecutorTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        for (const char* file : {"demo.dcm", "S01.prm", "S02.prm"})
-            fs::copy_file(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/" + file, Path(file));
+        fs::copy(std::string(PEXARO_SOURCE_DIR) + "/examples/demo", Dir(), fs::copy_options::recursive);
         settings_ = DefaultSettings(TSettingsDefaults{PEXARO_APP_DIR, Dir()});
         settings_.RepManips = Dir();
         // Force held under the level Perturbation waits for inside its events, so
@@ -202,6 +205,45 @@ TEST_F(ExecutorTest, RequestsOutsideTheDocumentAreRefusedBeforeAnythingRuns) {
     missing.DocumentPath = Path("absent.dcm");
     EXPECT_THROW(Run(missing), EPexaro);
     EXPECT_FALSE(fs::exists(Path("S01")));
+}
+
+// Perturbation's stimulus (a 2 V plateau on Moteur from 500 to 1400 ms) is handed
+// to its program as it runs, and comes out on the rig's analog output 1.
+TEST_F(ExecutorTest, AStimulusIsHandedToItsProgramAsItRuns) {
+    TXMLDocument doc;
+    doc.LoadFromFile(Path("demo.dcm"));
+    std::vector<std::string> notes;
+    std::vector<TStimulusFeed> feeds =
+        StimulusFeeds(doc.Root().ST().Items(1), doc.Root().BuildChannelInfo(1, 1), notes);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(feeds.size(), 1u);
+    EXPECT_EQ(feeds[0].Channel, "Moteur");
+    EXPECT_EQ(feeds[0].Data, 4);
+    ASSERT_EQ(feeds[0].Values.size(), 2001u);
+    EXPECT_EQ(feeds[0].Values[100], 0.0f);
+    EXPECT_FLOAT_EQ(feeds[0].Values[1000], 2.0f);
+
+    auto rig = std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(Path("BancVirtuel.ini")));
+    const adbasic::TTarget pro{adbasic::TSystem::Pro, adbasic::TProcessor::T9};
+    adwin::TVirtualAdwin machine(pro, adwin::SystemRoutines(pro.System, rig));
+    machine.Boot("ADwin9.btl");
+    ASSERT_TRUE(machine.LoadProcess(Path("BinSources/Perturbation.T91"))) << machine.LastError().Message;
+    FeedStimuli(feeds, machine);
+    EXPECT_EQ(machine.FifoCount(4), 1000);  // as much as the FIFO holds
+    EXPECT_EQ(feeds[0].Next, 1000u);
+    ASSERT_TRUE(machine.StartProcess(1));
+    for (int step = 0; step < 100; ++step) {  // one second, topped up every 10 ms
+        machine.RunFor(0.01);
+        FeedStimuli(feeds, machine);
+    }
+    EXPECT_EQ(machine.ProcessFault(1).Code, adwin::kErrNone) << machine.ProcessFault(1).Message;
+    EXPECT_EQ(machine.GetPar(4), 0);  // the program never found the FIFO empty
+    EXPECT_NEAR(rig->AnalogOut(1), 2.0, 0.001);
+    EXPECT_EQ(feeds[0].Next, 2000u);  // a thousand taken, a thousand waiting
+
+    // A stimulus file that is gone refuses the trial.
+    fs::remove(Path("Stimuli/Perturbation.dat"));
+    EXPECT_THROW(StimulusFeeds(doc.Root().ST().Items(1), doc.Root().BuildChannelInfo(1, 1), notes), EPexaro);
 }
 
 }  // namespace
