@@ -29,6 +29,12 @@ echo "Pas d'écran : la chaîne sans fenêtre est lancée sur l'expérience de d
 "$BUILD_DIR/bin/pexaro-cli" options "$DEMO" 2>&1 | tee "$RESULTS/options.txt"
 "$BUILD_DIR/bin/pexaro-cli" generate "$DEMO" 2>&1 | tee "$RESULTS/generation.txt"
 "$BUILD_DIR/bin/pexaro-cli" compile "$DEMO" 2>&1 | tee "$RESULTS/compilation.txt"
+# Without hardware the tests run on the virtual ADwin and record as a real run would.
+for st in Repos Perturbation; do
+    "$BUILD_DIR/bin/pexaro-cli" run "$DEMO" --test "$st" 2>&1 | tee "$RESULTS/test_$st.txt"
+done
 echo
-echo "Résultats : $RESULTS (info.txt, check.txt, organisation.txt, options.txt, generation.txt, compilation.txt)"
+echo "Résultats : $RESULTS (info.txt, check.txt, organisation.txt, options.txt, generation.txt, compilation.txt,"
+echo "           test_Repos.txt, test_Perturbation.txt)"
 echo "Programmes ADbasic et fichiers process : $WORK/BinSources"
+echo "Enregistrements des tests (.sau) : $WORK/Test_Repos, $WORK/Test_Perturbation"
