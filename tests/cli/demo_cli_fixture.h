@@ -8,7 +8,7 @@
 
 namespace pexaro::test {
 
-// pexaro-cli on a fresh copy of the demo (document and parameter files) in a
+// pexaro-cli on a fresh copy of the demo (document, parameter and stimulus files) in a
 // directory of its own.
 class DemoCliTest : public CliTest {
 protected:
@@ -17,8 +17,8 @@ protected:
         dir_ = config_.string() + "-demo/";
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        for (const char* file : {"demo.dcm", "S01.prm", "S02.prm"})
-            std::filesystem::copy_file(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/" + file, dir_ + file);
+        std::filesystem::copy(std::string(PEXARO_SOURCE_DIR) + "/examples/demo", dir_,
+                              std::filesystem::copy_options::recursive);
         document_ = "'" + dir_ + "demo.dcm'";
     }
     void TearDown() override {

@@ -106,7 +106,6 @@ public:
         };
         for (const std::string& name : RecordedChannels(type)) add(name, true);
         for (const std::string& name : VisualisedChannels(type)) add(name, false);
-        for (const std::string& name : VisualisedChannels(type)) visualised_.push_back(name);
         TDataFileParts parts;
         parts.TrialType = trial.TrialType;
         parts.Session = trial.SessionName;
@@ -123,8 +122,6 @@ public:
     }
 
     void Feed(adwin::TVirtualAdwin& machine) { FeedStimuli(feeds_, machine); }
-
-    const std::vector<std::string>& Visualised() const { return visualised_; }
 
     static TXMLSTType FindTrialType(TXMLROOTType root, const std::string& name) {
         return root.ST().Items(TrialTypeIndex(root, name));
@@ -184,7 +181,6 @@ private:
     TRunObserver& observer_;
     std::vector<TChannelOut> channels_;
     std::vector<TStimulusFeed> feeds_;
-    std::vector<std::string> visualised_;
     std::vector<float> values_;
 };
 
@@ -254,6 +250,11 @@ TRunSummary RunExperiment(const TRunRequest& request, const TSettings& settings,
         progress.TrialType = trial.TrialType;
         bool completed = false;
         std::string error;
+        // Said before anything can fail, so a trial that cannot start is still named.
+        std::vector<std::string> shown;
+        for (TXMLSTType st : root.ST())
+            if (st.NOM() == trial.TrialType) shown = VisualisedChannels(st);
+        observer.TrialStarted(progress, shown);
         try {
             if (!IsInsideDirectory(trial.Directory, experimentDir))
                 throw EPexaro("Le répertoire \"" + trial.Directory + "\" n'est pas dans le répertoire de l'expérience.");
@@ -268,7 +269,6 @@ TRunSummary RunExperiment(const TRunRequest& request, const TSettings& settings,
             HandParameters(root, request, trial, machine, observer);
             run.Feed(machine);
             run.OpenFiles();
-            observer.TrialStarted(progress, run.Visualised());
             const int process = settings.NumProcess;
             if (!machine.StartProcess(process)) throw EPexaro(machine.LastError().Message);
 
