@@ -136,6 +136,8 @@ int32_t Count(size_t n, const char* what) {
     return static_cast<int32_t>(n);
 }
 
+constexpr size_t kCopyBuffer = size_t{256} << 10;
+
 struct TFdCloser {
     int Fd;
     ~TFdCloser() {
@@ -145,6 +147,9 @@ struct TFdCloser {
 
 // Copies the first `bytes` bytes of the file: whole samples only, so that the
 // N announced in front is exactly what follows whatever the file's tail holds.
+// Read into a buffer small enough to stay in the processor's cache between the
+// read and the write (a mapping would be faster still, but a file cut short
+// while mapped kills the program).
 void CopySamples(const std::string& path, long long bytes, std::vector<char>& buffer, const TChunkWriter& write,
                  const TJobControl& control) {
     const TFdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -158,8 +163,7 @@ void CopySamples(const std::string& path, long long bytes, std::vector<char>& bu
         if (got < 0 && errno == EINTR) continue;
         if (got < 0)
             throw EPexaro("Lecture impossible du fichier de données \"" + path + "\" : " + SystemErrorText(errno) + ".");
-        if (got == 0)
-            throw EPexaro("Le fichier de données \"" + path + "\" a raccourci pendant l'exportation.");
+        if (got == 0) throw EPexaro("Le fichier de données \"" + path + "\" a raccourci pendant l'exportation.");
         write(buffer.data(), static_cast<size_t>(got));
         bytes -= got;
     }
@@ -248,7 +252,7 @@ std::string WriteAnalysisFile(const TExportSnapshot& snapshot, const std::string
         PutInt(head, Count(snapshot.TrialTypes.size(), "séquences types"));
         for (const std::string& t : snapshot.TrialTypes) PutText(head, t);
         PutInt(head, Count(trials.size(), "essais"));
-        std::vector<char> buffer(size_t{4} << 20);
+        std::vector<char> buffer(kCopyBuffer);
         size_t done = 0;
         for (const TTrial& trial : trials) {
             PutInt(head, trial.Session);

@@ -24,14 +24,22 @@ TSpectrum ComputeSpectrum(const TSampleAt& sample, size_t n, double frequency, d
     if (!(frequency > 0.0) || !std::isfinite(frequency))
         throw EPexaro("Le spectre demande une fréquence d'échantillonnage positive.");
     CheckTransformLength(n);
-    // An aligned buffer lets FFTW work in place on it, with no copy on either side.
+    // Aligned buffers let FFTW run its plan on them directly; out of place, since
+    // FFTW's in-place plans for such lengths are slower by half.
     struct TFree {
         void operator()(TComplex* p) const { fftwf_free(p); }
     };
-    std::unique_ptr<TComplex[], TFree> data(static_cast<TComplex*>(fftwf_malloc(sizeof(TComplex) * n)));
-    if (!data) throw EPexaro("Mémoire insuffisante pour le spectre de " + std::to_string(n) + " points.");
-    for (size_t j = 0; j < n; ++j) data[j] = TComplex{sample(j), 0.0f};
-    Transform(data.get(), data.get(), n);
+    auto allocate = [n] {
+        std::unique_ptr<TComplex[], TFree> buffer(static_cast<TComplex*>(fftwf_malloc(sizeof(TComplex) * n)));
+        if (!buffer) throw EPexaro("Mémoire insuffisante pour le spectre de " + std::to_string(n) + " points.");
+        return buffer;
+    };
+    std::unique_ptr<TComplex[], TFree> data = allocate();
+    {
+        std::unique_ptr<TComplex[], TFree> input = allocate();
+        for (size_t j = 0; j < n; ++j) input[j] = TComplex{sample(j), 0.0f};
+        Transform(input.get(), data.get(), n);
+    }
 
     result.Points = n;
     result.Df = frequency / static_cast<double>(n);
