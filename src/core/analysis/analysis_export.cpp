@@ -191,9 +191,7 @@ std::string WriteAnalysisFile(const TExportSnapshot& snapshot, const std::string
     for (const std::string& channel : channels) {
         int row = -1;
         for (int r = 0; r < table.Count() && row < 0; ++r)
-            if (CompareNames(table.Name[static_cast<size_t>(r)], channel) == 0 &&
-                table.Name[static_cast<size_t>(r)].size() == channel.size())
-                row = r;
+            if (CompareNames(table.Name[static_cast<size_t>(r)], channel) == 0) row = r;
         if (row < 0)
             throw EPexaro("Le canal \"" + channel + "\" des fichiers de \"" + subjectName +
                           "\" n'existe pas dans la table des canaux : fichier pour analyse non créé.");

@@ -78,6 +78,8 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
     curveChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     spectrumButton_ = ToolButton(this, "SpectrumButton", QStringLiteral("Spectre"),
                                  QStringLiteral("Spectre (TFD) de la courbe choisie, dans une fenêtre"));
+    // Framed: flat among the combo boxes it read as a label.
+    spectrumButton_->setAutoRaise(false);
     thresholdChoice_ = new QComboBox(this);
     thresholdChoice_->setObjectName(QStringLiteral("ThresholdChoice"));
     thresholdChoice_->setToolTip(QStringLiteral("La phase n'est tracée que pour les composantes de module au moins égal "
@@ -87,11 +89,17 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
     for (QWidget* w : std::initializer_list<QWidget*>{zoomButton_, cursorButton_, all, options, print, pdf})
         bar->addWidget(w);
     bar->addStretch(1);
-    bar->addWidget(new QLabel(QStringLiteral("Calcul spectre de :"), this));
-    bar->addWidget(curveChoice_);
-    bar->addWidget(new QLabel(QStringLiteral("Seuil de module : "), this));
-    bar->addWidget(thresholdChoice_);
-    bar->addWidget(spectrumButton_);
+    // The curve choice and the spectrum on a row of their own: on one row with the
+    // tools they ran off the right edge of a graph of ordinary width.
+    auto* spectrumBar = new QHBoxLayout();
+    spectrumBar->setContentsMargins(2, 0, 2, 0);
+    spectrumBar->addWidget(new QLabel(QStringLiteral("Calcul spectre de :"), this));
+    spectrumBar->addWidget(curveChoice_);
+    spectrumBar->addSpacing(12);
+    spectrumBar->addWidget(new QLabel(QStringLiteral("Seuil de module : "), this));
+    spectrumBar->addWidget(thresholdChoice_);
+    spectrumBar->addWidget(spectrumButton_);
+    spectrumBar->addStretch(1);
 
     panel_ = new QLabel(this);
     panel_->setObjectName(QStringLiteral("MarkerPanel"));
@@ -130,6 +138,7 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addLayout(bar);
+    layout->addLayout(spectrumBar);
     layout->addWidget(panel_);
     layout->addWidget(chart_, 1);
 

@@ -113,6 +113,7 @@ TEST_F(SpectrumExportTest, SpectrumOfARecordedChannel) {
         form->HidePhaseButton()->click();
         QApplication::processEvents();
         form->grab().save(QString::fromLocal8Bit(shot) + ".hidden.png");
+        frame_->grab().save(QString::fromLocal8Bit(shot) + ".page.png");
     }
 }
 
