@@ -19,6 +19,7 @@
 #include "core/workspace/workspace.h"
 #include "gui/analysis/spectrum_chart.h"
 #include "gui/analysis/spectrum_form.h"
+#include "gui/common/job_runner.h"
 #include "gui/common/qt_text.h"
 #include "gui/inspection/graphe_inspect_frame.h"
 #include "gui/inspection/inspect_frame.h"
@@ -185,6 +186,37 @@ TEST_F(SpectrumExportTest, EveryFolderToTextStopsAtAFailureAndGivesThePanelBack)
     EXPECT_TRUE(dialogs_.errors[0].contains("le canal \"Inconnu\" est inconnu")) << S(dialogs_.errors[0]);
     EXPECT_TRUE(frame_->LeftPanel()->isEnabled());
     EXPECT_FALSE(FileExists(Dir() + "S01/Inconnu_S1_E1.txt"));
+}
+
+TEST_F(SpectrumExportTest, CancelledTextExportLeavesCompleteFilesOnly) {
+    // Files long enough for the progress to reach the interface before the end.
+    for (const auto& e : fs::directory_iterator(Dir() + "S01")) fs::remove(e.path());
+    for (int e = 1; e <= 4; ++e)
+        WriteSauFile(Dir() + "S01/Force_S1_E" + std::to_string(e) + ".sau", std::vector<float>(2000000, 0.125f));
+    frame_->ChooseFolder(frame_->Folders()->findText("S01"));
+    // "Annuler" once the first file is done: that one stays, no other is begun.
+    QObject::connect(frame_->Runner(), &TJobRunner::Progress, frame_.get(), [this](int done, int, const QString&) {
+        if (done >= 1) frame_->Runner()->Cancel();
+    });
+    EXPECT_FALSE(frame_->ExportAllFilesToText());
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
+    EXPECT_TRUE(dialogs_.informed.isEmpty());
+    size_t texts = 0;
+    size_t others = 0;
+    for (const auto& e : fs::directory_iterator(Dir() + "S01")) {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".txt") {
+            ++texts;
+            const std::string text = ReadFileBytes(e.path().string());
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2000000) << name;
+        } else if (e.path().extension() != ".sau") {
+            ++others;
+            ADD_FAILURE() << "left behind: " << name;
+        }
+    }
+    EXPECT_GE(texts, 1u);
+    EXPECT_LT(texts, 4u);
+    EXPECT_EQ(others, 0u);
 }
 
 }  // namespace
