@@ -176,8 +176,9 @@ std::string WriteAnalysisFile(const TExportSnapshot& snapshot, const std::string
     const TExportSubject* subject = snapshot.Subject(subjectName);
     if (subject == nullptr) throw EPexaro("Le sujet \"" + subjectName + "\" n'existe pas dans le protocole.");
     const std::string folder = snapshot.FolderDir(subjectName);
+    // No folder yet is no recording yet: said as such, with where it was looked for.
     if (!DirectoryExists(folder))
-        throw EPexaro("Le répertoire du sujet \"" + subjectName + "\" (\"" + folder + "\") n'existe pas.");
+        throw EPexaro(std::string(kNoDataFile) + " (le répertoire \"" + folder + "\" n'existe pas)");
     const std::vector<std::string> files = SortedNames(ListDataFiles(folder, TListingOrder::ByName));
     if (files.empty()) throw EPexaro(kNoDataFile);
 

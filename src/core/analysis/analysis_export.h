@@ -47,7 +47,8 @@ bool BelongsToTrial(const std::string& fileName, int session, int trial);
 
 // Writes the analysis file of the subject whole and atomically: on any failure or a
 // cancel the previous file, if any, stays as it was and no partial one is left.
-// Throws EPexaro with kNoDataFile when the folder has no data file, and in French
+// Throws EPexaro with kNoDataFile when the folder has no data file (followed by the
+// reason when the folder itself is missing), and in French
 // when a file cannot be read, its channel is unknown, a trial names no trial type,
 // or the file cannot be written. The completion question is the caller's. Returns
 // the path written.

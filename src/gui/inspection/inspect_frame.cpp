@@ -479,6 +479,10 @@ bool TInspectFrame::ExportAnalyse() {
     }
     if (result.Outcome == TJobOutcome::Cancelled) {
         emit StatusMessage(QStringLiteral("Création du fichier pour analyse annulée : aucun fichier écrit."));
+    } else if (result.Error.rfind(kNoDataFile, 0) == 0) {
+        // A subject not recorded yet is no failure: the export of every subject goes on.
+        Dialogs().Inform(this, Q(result.Error));
+        return true;
     } else {
         Dialogs().Error(this, Q(result.Error));
     }
@@ -537,9 +541,14 @@ private:
 void TInspectFrame::ExportAllSubjectToAnalyse() {
     if (!Workspace().IsOpen() || runner_->Running()) return;
     const TPanelDisabled disabled(left_);
+    QStringList subjects;
+    Guarded(this, [&] {
+        for (TXMLSUJETType subject : Workspace().Root().SUJET()) subjects << Q(subject.NOM());
+    });
+    // Only the subjects' entries are chosen, so the last subject stays chosen.
     for (int i = 0; i < folders_->count(); ++i) {
+        if (!subjects.contains(folders_->itemText(i))) continue;
         ChooseFolder(i);
-        if (!SubjectChosen()) continue;
         if (!ExportAnalyse()) return;
     }
 }

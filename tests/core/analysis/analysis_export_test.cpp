@@ -127,7 +127,8 @@ TEST_F(ExportTest, AnalysisExportRefusalsLeaveTheOldFile) {
         {"no capital S", [&] { WriteData("Paul", "y.sau", {1}); }, "aucun nom de canal"},
         {"trial type gone", [&] { snapshot_.Subjects[0].Sessions[0].TrialTypes[0] = "?"; },
          "nomme la séquence type \"?\""},
-        {"folder gone", [&] { std::filesystem::rename(Dir() + "Paul", Dir() + "Paul2"); }, "n'existe pas"},
+        {"folder gone", [&] { std::filesystem::rename(Dir() + "Paul", Dir() + "Paul2"); },
+         "Aucun fichier de sauvegarde de données n'est présent ! (le répertoire"},
     };
     for (const Case& c : cases) {
         c.arrange();

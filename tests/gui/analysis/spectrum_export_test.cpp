@@ -177,6 +177,19 @@ TEST_F(SpectrumExportTest, ASubjectToItsAnalysisFileAndToText) {
     }
 }
 
+TEST_F(SpectrumExportTest, EverySubjectForAnalysisPassesOverASubjectNotRecordedYet) {
+    // Both answered "Créer quand même" (neither has done every session); S02 has no folder.
+    dialogs_.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    frame_->ExportAllSubjectToAnalyse();
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << S(dialogs_.errors.join("\n"));
+    EXPECT_TRUE(FileExists(Dir() + "S01/Démo - Réflexe de préhensionS01.adw"));
+    ASSERT_EQ(dialogs_.informed.size(), 4);
+    EXPECT_EQ(dialogs_.informed[1], "Fichier pour analyse créé");
+    EXPECT_TRUE(dialogs_.informed[3].startsWith("Aucun fichier de sauvegarde de données n'est présent !"));
+    EXPECT_EQ(frame_->Folders()->currentText(), "S02");  // the last folder stays chosen
+    EXPECT_TRUE(frame_->LeftPanel()->isEnabled());
+}
+
 TEST_F(SpectrumExportTest, EveryFolderToTextStopsAtAFailureAndGivesThePanelBack) {
     // A file whose channel the document does not have: its folder's export fails.
     WriteSauFile(Dir() + "S01/Inconnu_S1_E1.sau", {1});
