@@ -72,6 +72,11 @@ int ExportData(const std::string& configDir, const TExportRequest& request) {
     bool allDone = true;
     for (const std::string& folder : folders) {
         const TExportSubject* subject = snapshot.Subject(folder);
+        // Every subject: one not recorded yet has nothing to export, which is no failure.
+        if (request.All && !DirectoryExists(snapshot.FolderDir(folder))) {
+            std::cerr << folder << " : " << kNoDataFile << " (aucun répertoire de données) : rien à exporter.\n";
+            continue;
+        }
         try {
             if (request.Text) ExportFolderToText(snapshot, folder);
             if (analysis) {

@@ -16,7 +16,8 @@ struct TExportRequest {
     bool Force = false;
 };
 // 0 when every export asked for was made, 1 otherwise (each failure said on the
-// error output in French; the other subjects are still exported).
+// error output in French; the other subjects are still exported). With All, a
+// subject without a data folder (not recorded yet) is said and passed over.
 int ExportData(const std::string& configDir, const TExportRequest& request);
 
 // Prints the spectrum of a recorded file, one line "frequency;module;phase" per

@@ -58,9 +58,9 @@ TEST_F(ExportCliTest, AnUnfinishedSubjectIsRefusedUnlessForced) {
 
 TEST_F(ExportCliTest, EverySubjectToTextAndAnalysis) {
     TRun run = Run("export " + document_ + " --all --text --analysis --force");
-    // S02 has no recording: said, and the command fails, after S01 is done.
-    EXPECT_EQ(run.status, 1) << run.output;
-    Contains(run, "S02");
+    // S02 has no recording yet: said, and passed over.
+    EXPECT_EQ(run.status, 0) << run.output;
+    Contains(run, "S02 : Aucun fichier de sauvegarde de données n'est présent ! (aucun répertoire de données)");
     EXPECT_TRUE(FileExists(dir_ + kAdw));
     EXPECT_EQ(Count("S01", ".txt"), Count("S01", ".sau"));
     // A line is value;time with CR LF, the locale's separator (C: a point).
