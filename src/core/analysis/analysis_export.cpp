@@ -239,6 +239,11 @@ std::string WriteAnalysisFile(const TExportSnapshot& snapshot, const std::string
         }
     }
 
+    // The name is made of the experiment's and the subject's: a "/" in them would
+    // put the file elsewhere than in the subject's folder.
+    if ((snapshot.ExperimentName + subjectName).find('/') != std::string::npos)
+        throw EPexaro("Le nom de l'expérience \"" + snapshot.ExperimentName + "\" ou du sujet \"" + subjectName +
+                      "\" contient \"/\", qui ne peut pas entrer dans le nom du fichier pour analyse.");
     const std::string path = AnalysisFilePath(snapshot, subjectName);
     WriteFileAtomic(path, [&](const TChunkWriter& write) {
         std::string head;

@@ -127,6 +127,7 @@ TEST_F(ExportTest, AnalysisExportRefusalsLeaveTheOldFile) {
         {"no capital S", [&] { WriteData("Paul", "y.sau", {1}); }, "aucun nom de canal"},
         {"trial type gone", [&] { snapshot_.Subjects[0].Sessions[0].TrialTypes[0] = "?"; },
          "nomme la séquence type \"?\""},
+        {"slash in the experiment name", [&] { snapshot_.ExperimentName = "E1/x"; }, "contient \"/\""},
         {"folder gone", [&] { std::filesystem::rename(Dir() + "Paul", Dir() + "Paul2"); },
          "Aucun fichier de sauvegarde de données n'est présent ! (le répertoire"},
     };
@@ -143,6 +144,8 @@ TEST_F(ExportTest, AnalysisExportRefusalsLeaveTheOldFile) {
         }
         std::filesystem::remove(Dir() + "Paul/Y_S1_E1.sau");
         std::filesystem::remove(Dir() + "Paul/y.sau");
+        snapshot_.ExperimentName = "E1";
+        snapshot_.Subjects[0].Sessions[0].TrialTypes[0] = "A";
     }
 }
 
