@@ -8,6 +8,7 @@
 #include "cli/command_line_texts.h"
 #include "cli/commands.h"
 #include "cli/emulate_command.h"
+#include "cli/export_commands.h"
 #include "cli/run_experiment_command.h"
 #include "cli/organisation_commands.h"
 #include "cli/stimulus_commands.h"
@@ -167,6 +168,27 @@ int main(int argc, char** argv) {
 
     // Stimulus files (.dat).
     TStimulusCommands stimulus(app);
+    // Recorded data: exports and spectrum.
+    TExportRequest exportRequest;
+    CLI::App* exportData = app.add_subcommand(
+        "export", "Exporte les données enregistrées : fichier pour analyse (.adw) et/ou fichiers texte");
+    exportData->add_option("DOC", exportRequest.Document, "Protocole (.dcm)")->required();
+    CLI::Option* exportSubject = exportData->add_option(
+        "--subject", exportRequest.Subject, "Sujet à exporter (pour --text, aussi un dossier de test \"Test_\" + séquence type)");
+    CLI::Option* exportAll = exportData->add_flag("--all", exportRequest.All, "Tous les sujets");
+    exportSubject->excludes(exportAll);
+    exportData->add_flag("--text", exportRequest.Text, "Chaque fichier .sau en fichier texte (.txt) à côté de lui");
+    exportData->add_flag("--analysis", exportRequest.Analysis,
+                         "Le fichier pour analyse du sujet (par défaut quand --text n'est pas donné)");
+    exportData->add_flag("--force", exportRequest.Force,
+                         "Crée le fichier pour analyse même si toutes les sessions du sujet n'ont pas été effectuées");
+    std::string spectrumFile;
+    std::string threshold = "0.0001";
+    CLI::App* spectrum = app.add_subcommand(
+        "spectrum", "Spectre d'un fichier enregistré : une ligne fréquence;module;phase par point");
+    spectrum->add_option("DOC", document, "Protocole (.dcm)")->required();
+    spectrum->add_option("FILE", spectrumFile, "Fichier de données (.sau)")->required();
+    spectrum->add_option("--threshold", threshold, "Seuil de module en dessous duquel la phase vaut 0 (0.0001 par défaut)");
 
     // Once every command is declared: it relabels them all.
     UseFrenchHelp(app);
@@ -229,6 +251,14 @@ int main(int argc, char** argv) {
         if (*setSession) return SetSession(document, sessionNumber, newName, newCount);
         if (*params) return Parameters(document, subjectName);
         if (stimulus.Chosen()) return stimulus.Run(configDir);
+        if (*exportData) {
+            if ((exportSubject->count() > 0) == exportRequest.All) {
+                std::cerr << "Ligne de commande incorrecte : donnez soit --subject, soit --all.\n";
+                return 2;
+            }
+            return ExportData(configDir, exportRequest);
+        }
+        if (*spectrum) return PrintSpectrum(configDir, document, spectrumFile, threshold);
     } catch (const pexaro::EPexaro& e) {
         std::cerr << "Erreur : " << e.what() << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #include "gui/inspection/graphe_inspect_frame.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,7 +15,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/analysis/spectrum.h"
+#include "core/base/convert.h"
 #include "core/base/files.h"
+#include "core/base/job.h"
+#include "gui/analysis/spectrum_form.h"
+#include "gui/common/job_runner.h"
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
@@ -31,6 +37,9 @@ const QColor kCurveColors[] = {QColor(200, 30, 30), QColor(20, 90, 200), QColor(
                                QColor(200, 120, 0), QColor(130, 40, 160), QColor(0, 140, 150),
                                QColor(90, 90, 90)};
 const QColor kMarkerColors[] = {Qt::red, Qt::blue};
+// From this many points the spectrum is computed beside the interface, with
+// progress and "Annuler" (about a quarter of a second).
+constexpr size_t kBackgroundSpectrum = size_t{1} << 22;
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text, const QString& tip) {
     auto* button = new QToolButton(parent);
@@ -67,15 +76,30 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
     curveChoice_ = new QComboBox(this);
     curveChoice_->setObjectName(QStringLiteral("CurveChoice"));
     curveChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto* spectrum = ToolButton(this, "SpectrumButton", QStringLiteral("Spectre"),
-                                QStringLiteral("Le calcul de spectre arrive dans une prochaine version."));
-    spectrum->setEnabled(false);
+    spectrumButton_ = ToolButton(this, "SpectrumButton", QStringLiteral("Spectre"),
+                                 QStringLiteral("Spectre (TFD) de la courbe choisie, dans une fenêtre"));
+    // Framed: flat among the combo boxes it read as a label.
+    spectrumButton_->setAutoRaise(false);
+    thresholdChoice_ = new QComboBox(this);
+    thresholdChoice_->setObjectName(QStringLiteral("ThresholdChoice"));
+    thresholdChoice_->setToolTip(QStringLiteral("La phase n'est tracée que pour les composantes de module au moins égal "
+                                                "à ce seuil"));
+    for (const std::string& t : SpectrumThresholds()) thresholdChoice_->addItem(Q(t));
+    thresholdChoice_->setCurrentText(QString::fromLatin1(kDefaultThreshold));
     for (QWidget* w : std::initializer_list<QWidget*>{zoomButton_, cursorButton_, all, options, print, pdf})
         bar->addWidget(w);
     bar->addStretch(1);
-    bar->addWidget(new QLabel(QStringLiteral("Calcul spectre de :"), this));
-    bar->addWidget(curveChoice_);
-    bar->addWidget(spectrum);
+    // The curve choice and the spectrum on a row of their own: on one row with the
+    // tools they ran off the right edge of a graph of ordinary width.
+    auto* spectrumBar = new QHBoxLayout();
+    spectrumBar->setContentsMargins(2, 0, 2, 0);
+    spectrumBar->addWidget(new QLabel(QStringLiteral("Calcul spectre de :"), this));
+    spectrumBar->addWidget(curveChoice_);
+    spectrumBar->addSpacing(12);
+    spectrumBar->addWidget(new QLabel(QStringLiteral("Seuil de module : "), this));
+    spectrumBar->addWidget(thresholdChoice_);
+    spectrumBar->addWidget(spectrumButton_);
+    spectrumBar->addStretch(1);
 
     panel_ = new QLabel(this);
     panel_->setObjectName(QStringLiteral("MarkerPanel"));
@@ -114,6 +138,7 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addLayout(bar);
+    layout->addLayout(spectrumBar);
     layout->addWidget(panel_);
     layout->addWidget(chart_, 1);
 
@@ -124,6 +149,9 @@ TGrapheInspectFrame::TGrapheInspectFrame(const QString& name, QWidget* parent) :
     connect(options, &QToolButton::clicked, this, &TGrapheInspectFrame::OpenOptions);
     connect(print, &QToolButton::clicked, this, &TGrapheInspectFrame::Print);
     connect(pdf, &QToolButton::clicked, this, &TGrapheInspectFrame::ExportPdf);
+    connect(spectrumButton_, &QToolButton::clicked, this, [this] {
+        if (TSpectrumForm* form = OpenSpectrum()) form->show();
+    });
     connect(curveChoice_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         ClearMarkers();
         UpdatePanel();
@@ -310,6 +338,37 @@ void TGrapheInspectFrame::OpenOptions() {
     ClearMarkers();
     TOptionsGrapheInspectForm form(this, this);
     form.exec();
+}
+
+TSpectrumForm* TGrapheInspectFrame::OpenSpectrum() {
+    TInspectPlot* plot = CurrentPlot();
+    if (plot == nullptr) return nullptr;
+    const TInspectCurve& curve = plot->Curve();
+    if (curve.Count() == 0) {
+        Dialogs().Inform(this, QStringLiteral("La courbe \"%1\" n'a aucun point : pas de spectre.").arg(Q(curve.Title())));
+        return nullptr;
+    }
+    const QString threshold = thresholdChoice_->currentText();
+    TSpectrum spectrum;
+    auto compute = [&](const TJobContext&) {
+        // The curve as shown, gain and offset applied.
+        spectrum = ComputeSpectrum([&curve](size_t j) { return static_cast<float>(curve.Value(j)); }, curve.Count(),
+                                   curve.Frequency(), StrToFloat(S(threshold)));
+    };
+    TJobResult result;
+    if (curve.Count() >= kBackgroundSpectrum) {
+        TJobRunner runner(window());
+        result = runner.Run(QStringLiteral("Spectre de %1").arg(Q(curve.Title())), compute);
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = RunJob(compute, TJobContext());
+        QApplication::restoreOverrideCursor();
+    }
+    if (result.Outcome != TJobOutcome::Succeeded) {
+        if (result.Outcome == TJobOutcome::Failed) Dialogs().Error(this, Q(result.Error));
+        return nullptr;
+    }
+    return new TSpectrumForm(Q(curve.Title()), spectrum, threshold, window());
 }
 
 void TGrapheInspectFrame::Print() {

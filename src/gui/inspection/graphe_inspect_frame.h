@@ -14,6 +14,8 @@ class QCustomPlot;
 
 namespace pexaro::gui {
 
+class TSpectrumForm;
+
 // The MIME type of a data file dragged from the inspection's file list: its name.
 extern const char* const kDataFileMime;
 
@@ -58,12 +60,18 @@ public:
     void SetGridsVisible(bool visible);
 
     void OpenOptions();
+    // "Calcul spectre de :": the spectrum of the chosen curve with the chosen
+    // threshold, in a window of its own (returned); null when no curve is chosen or
+    // the spectrum cannot be made (the reason then shown).
+    TSpectrumForm* OpenSpectrum();
     void Print();
     void ExportPdf();
 
     QCustomPlot* Chart() const { return chart_; }
     QLabel* Panel() const { return panel_; }
     QComboBox* CurveChoice() const { return curveChoice_; }
+    QComboBox* ThresholdChoice() const { return thresholdChoice_; }
+    QToolButton* SpectrumButton() const { return spectrumButton_; }
     QToolButton* ZoomButton() const { return zoomButton_; }
     QToolButton* CursorButton() const { return cursorButton_; }
 
@@ -85,6 +93,8 @@ private:
     QCustomPlot* chart_;
     QLabel* panel_;
     QComboBox* curveChoice_;
+    QComboBox* thresholdChoice_;
+    QToolButton* spectrumButton_;
     QToolButton* zoomButton_;
     QToolButton* cursorButton_;
     std::vector<TInspectPlot*> plots_;

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +16,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/analysis/analysis_export.h"
+#include "core/analysis/export_snapshot.h"
+#include "core/analysis/text_export.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
 #include "core/inspection/data_channel.h"
@@ -22,6 +26,7 @@
 #include "core/inspection/inspect_curve.h"
 #include "core/workspace/workspace.h"
 #include "gui/common/job_runner.h"
+#include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/inspection/graphe_inspect_frame.h"
@@ -72,7 +77,8 @@ TInspectFrame::TInspectFrame(TWorkspace& workspace, TDocumentEvents& events, QWi
     : TPage(workspace, events, QStringLiteral("Inspection des données"), 9, parent) {
     setObjectName(QStringLiteral("InspectFrame"));
 
-    auto* left = new QWidget(this);
+    left_ = new QWidget(this);
+    auto* left = left_;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 4, 0);
     folders_ = new QComboBox(left);
@@ -107,10 +113,31 @@ TInspectFrame::TInspectFrame(TWorkspace& workspace, TDocumentEvents& events, QWi
     exportMenu_ = new QToolButton(left);
     exportMenu_->setObjectName(QStringLiteral("ExportMenuButton"));
     exportMenu_->setText(QStringLiteral("Exporter"));
-    for (QWidget* w : std::initializer_list<QWidget*>{export_, exportMenu_}) {
-        w->setEnabled(false);
-        w->setToolTip(QStringLiteral("L'exportation des données arrive dans une prochaine version."));
-    }
+    export_->setToolTip(QStringLiteral("Créer le fichier pour analyse du sujet choisi"));
+    exportMenu_->setToolTip(QStringLiteral("Exportations au format texte ou pour analyse"));
+    exportMenu_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(exportMenu_);
+    menu->setObjectName(QStringLiteral("ExportMenu"));
+    auto addEntry = [this, menu](const char* name, const QString& text, auto action) {
+        QAction* entry = menu->addAction(text);
+        entry->setObjectName(QString::fromLatin1(name));
+        connect(entry, &QAction::triggered, this, action);
+    };
+    addEntry("ExportAnalyse", QStringLiteral("Exporter ce Sujet pour Analyse"), [this] { ExportAnalyse(); });
+    addEntry("ExportSelectedFilesToText",
+             QStringLiteral("Exporter les fichiers sélectionnées de ce Sujet (Test) au format \"texte\""),
+             [this] { ExportSelectedFilesToText(); });
+    addEntry("ExportAllFilesToText", QStringLiteral("Exporter tous les fichiers de ce Sujet (Test) au format \"texte\""),
+             [this] { ExportAllFilesToText(); });
+    menu->addSeparator();
+    addEntry("ExportAllSubjectToAnalyse", QStringLiteral("Exporter tous les Sujets pour Analyse"),
+             [this] { ExportAllSubjectToAnalyse(); });
+    addEntry("ExportAllSubjectsToTextFile",
+             QStringLiteral("Exporter tous les fichiers de tous les Sujets (Tests) au format \"texte\""),
+             [this] { ExportAllSubjectsToTextFile(); });
+    connect(menu, &QMenu::aboutToShow, this, &TInspectFrame::UpdateExportMenu);
+    exportMenu_->setMenu(menu);
+    connect(export_, &QPushButton::clicked, this, &TInspectFrame::ExportButtonClick);
     auto* exportRow = new QHBoxLayout();
     exportRow->addWidget(export_, 1);
     exportRow->addWidget(exportMenu_);
@@ -389,6 +416,152 @@ void TInspectFrame::OpenGainOffset(const QString& fileName) {
     if (graph == nullptr) return;
     TGainOffsetForm form(graph, graph->FindPlot(fileName), this);
     form.exec();
+}
+
+}  // namespace pexaro::gui
+
+namespace pexaro::gui {
+
+QMenu* TInspectFrame::ExportMenu() const { return exportMenu_->menu(); }
+
+bool TInspectFrame::SubjectChosen() {
+    if (folders_->currentIndex() < 0 || !Workspace().IsOpen()) return false;
+    bool found = false;
+    Guarded(this, [&] {
+        for (TXMLSUJETType subject : Workspace().Root().SUJET())
+            if (Q(subject.NOM()) == folders_->currentText()) found = true;
+    });
+    return found;
+}
+
+void TInspectFrame::UpdateExportMenu() {
+    const bool folder = folders_->currentIndex() >= 0;
+    const bool subject = folder && SubjectChosen();
+    for (QAction* entry : exportMenu_->menu()->actions()) {
+        const QString name = entry->objectName();
+        if (name == QLatin1String("ExportAnalyse") || name == QLatin1String("ExportAllSubjectToAnalyse"))
+            entry->setEnabled(subject);
+        else if (name == QLatin1String("ExportSelectedFilesToText") || name == QLatin1String("ExportAllFilesToText"))
+            entry->setEnabled(folder);
+    }
+}
+
+void TInspectFrame::ExportButtonClick() {
+    if (!SubjectChosen()) {
+        emit StatusMessage(QStringLiteral("Choisissez un sujet pour créer son fichier pour analyse."));
+        return;
+    }
+    if (Dialogs().Ask(this, QStringLiteral("Souhaitez créer le fichier pour Analyse ?"),
+                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        ExportAnalyse();
+}
+
+bool TInspectFrame::ExportAnalyse() {
+    if (!SubjectChosen() || runner_->Running()) return false;
+    const std::string subject = S(folders_->currentText());
+    TExportSnapshot snapshot;
+    const TSettings& settings = Workspace().Settings();
+    if (!Guarded(this, [&] {
+            snapshot = ReadExportSnapshot(Workspace().Root(), settings.RepManips, settings.NbProcess, settings.NumProcess);
+        }))
+        return false;
+    if (!SubjectComplete(*snapshot.Subject(subject))) {
+        Dialogs().Inform(this, Q(kUnfinishedSessions));
+        if (Dialogs().Ask(this, Q(kCreateAnyway), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) return true;
+    }
+    const TJobResult result =
+        runner_->Run(QStringLiteral("Fichier pour analyse de %1").arg(Q(subject)), [&](const TJobContext& context) {
+            WriteAnalysisFile(snapshot, subject, context.Control);
+        });
+    if (result.Outcome == TJobOutcome::Succeeded) {
+        Dialogs().Inform(this, Q(kAnalysisFileCreated));
+        return true;
+    }
+    if (result.Outcome == TJobOutcome::Cancelled) {
+        emit StatusMessage(QStringLiteral("Création du fichier pour analyse annulée : aucun fichier écrit."));
+    } else if (result.Error.rfind(kNoDataFile, 0) == 0) {
+        // A subject not recorded yet is no failure: the export of every subject goes on.
+        Dialogs().Inform(this, Q(result.Error));
+        return true;
+    } else {
+        Dialogs().Error(this, Q(result.Error));
+    }
+    return false;
+}
+
+bool TInspectFrame::ExportFilesToText(bool tickedOnly) {
+    if (folders_->currentIndex() < 0 || !Workspace().IsOpen() || runner_->Running()) return false;
+    std::vector<std::string> files;
+    for (int i = 0; i < files_->count(); ++i)
+        if (!tickedOnly || files_->item(i)->checkState() == Qt::Checked) files.push_back(S(files_->item(i)->text()));
+    const std::string folder = S(folders_->currentText());
+    TExportSnapshot snapshot;
+    const TSettings& settings = Workspace().Settings();
+    if (!Guarded(this, [&] {
+            snapshot = ReadExportSnapshot(Workspace().Root(), settings.RepManips, settings.NbProcess, settings.NumProcess);
+        }))
+        return false;
+    const TNumberFormat format = UserNumberFormat();
+    const TJobResult result =
+        runner_->Run(QStringLiteral("Exportation de %1 au format texte").arg(Q(folder)), [&](const TJobContext& context) {
+            pexaro::ExportFilesToText(folder, files, snapshot, format, context.Control);
+        });
+    if (result.Outcome == TJobOutcome::Succeeded) {
+        Dialogs().Inform(this, QStringLiteral("Exportation terminée"));
+        return true;
+    }
+    if (result.Outcome == TJobOutcome::Cancelled) {
+        emit StatusMessage(QStringLiteral("Exportation annulée : les fichiers texte déjà écrits sont complets, "
+                                          "aucun autre n'a été écrit."));
+    } else {
+        Dialogs().Error(this, Q(result.Error));
+    }
+    return false;
+}
+
+bool TInspectFrame::ExportSelectedFilesToText() { return ExportFilesToText(true); }
+
+bool TInspectFrame::ExportAllFilesToText() { return ExportFilesToText(false); }
+
+namespace {
+
+// The panel stays disabled while every folder is exported, and comes back however
+// the export ends.
+class TPanelDisabled {
+public:
+    explicit TPanelDisabled(QWidget* panel) : panel_(panel) { panel_->setEnabled(false); }
+    ~TPanelDisabled() { panel_->setEnabled(true); }
+
+private:
+    QWidget* panel_;
+};
+
+}  // namespace
+
+void TInspectFrame::ExportAllSubjectToAnalyse() {
+    if (!Workspace().IsOpen() || runner_->Running()) return;
+    const TPanelDisabled disabled(left_);
+    QStringList subjects;
+    Guarded(this, [&] {
+        for (TXMLSUJETType subject : Workspace().Root().SUJET()) subjects << Q(subject.NOM());
+    });
+    // Only the subjects' entries are chosen, so the last subject stays chosen.
+    for (int i = 0; i < folders_->count(); ++i) {
+        if (!subjects.contains(folders_->itemText(i))) continue;
+        ChooseFolder(i);
+        if (!ExportAnalyse()) return;
+    }
+}
+
+void TInspectFrame::ExportAllSubjectsToTextFile() {
+    if (!Workspace().IsOpen() || runner_->Running()) return;
+    const TPanelDisabled disabled(left_);
+    for (int i = 0; i < folders_->count(); ++i) {
+        ChooseFolder(i);
+        // A test never run has no folder: nothing to export there.
+        if (!DirectoryExists(SPath(FolderPath()))) continue;
+        if (!ExportAllFilesToText()) return;
+    }
 }
 
 }  // namespace pexaro::gui

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -63,10 +64,25 @@ public:
     // The "Gain & Offset" dialog of a loaded file.
     void OpenGainOffset(const QString& fileName);
 
+    // Exports of the chosen folder (see ExportMenu). Each returns false when it
+    // failed or was cancelled, which ends an export of every folder.
+    // The face of "Exportation ...": asks, then the analysis export of the chosen subject.
+    void ExportButtonClick();
+    bool ExportAnalyse();
+    bool ExportSelectedFilesToText();
+    bool ExportAllFilesToText();
+    void ExportAllSubjectToAnalyse();
+    void ExportAllSubjectsToTextFile();
+    // Sets the menu entries' enabled states, as each time the menu opens.
+    void UpdateExportMenu();
     QComboBox* Folders() const { return folders_; }
     QListWidget* Files() const { return files_; }
     QLabel* FolderNote() const { return note_; }
     QScrollArea* Scroll() const { return scroll_; }
+    QPushButton* ExportButton() const { return export_; }
+    QMenu* ExportMenu() const;
+    // The panel of the folder list, the export button and the file list.
+    QWidget* LeftPanel() const { return left_; }
     // Reads the large files.
     TJobRunner* Runner() const { return runner_; }
     const std::vector<TGrapheInspectFrame*>& Graphs() const { return graphs_; }
@@ -90,7 +106,11 @@ private:
     QListWidgetItem* Item(const QString& fileName) const;
     void SetItemTicked(QListWidgetItem* item, bool ticked);
     void ItemChanged(QListWidgetItem* item);
+    // The chosen folder is one of the protocol's subjects.
+    bool SubjectChosen();
+    bool ExportFilesToText(bool tickedOnly);
 
+    QWidget* left_;
     QComboBox* folders_;
     QToolButton* refresh_;
     TDataFileList* files_;

@@ -10,12 +10,6 @@ namespace pexaro::gui {
 
 namespace {
 
-const QCPScatterStyle::ScatterShape kShapes[] = {
-    QCPScatterStyle::ssSquare,   QCPScatterStyle::ssCircle, QCPScatterStyle::ssTriangle,
-    QCPScatterStyle::ssTriangleInverted, QCPScatterStyle::ssPlus, QCPScatterStyle::ssCross,
-    QCPScatterStyle::ssStar,
-};
-
 // Past this many samples on screen, values written beside each would only make a
 // smudge.
 constexpr int kMostValuesShown = 200;
@@ -38,12 +32,6 @@ void PrepareChart(QCustomPlot* chart) {
     chart->legend->setFont(QFont(chart->font().family(), 8));
     chart->legend->setBrush(QColor(255, 255, 255, 200));
     chart->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-}
-
-QStringList PointTypeNames() {
-    return {QStringLiteral("Rectangle"),   QStringLiteral("Cercle"), QStringLiteral("Triangle"),
-            QStringLiteral("Triangle bas"), QStringLiteral("Croix"),  QStringLiteral("Croix diagonale"),
-            QStringLiteral("Etoile")};
 }
 
 TInspectPlot::TInspectPlot(QCPAxis* keyAxis, QCPAxis* valueAxis, std::unique_ptr<TInspectCurve> curve)
@@ -83,7 +71,7 @@ void TInspectPlot::draw(QCPPainter* painter) {
     setLineStyle(drewSamples_ && style_.Stairs ? lsStepLeft : lsLine);
     QCPScatterStyle points;
     if (drewSamples_ && style_.Points)
-        points = QCPScatterStyle(kShapes[std::clamp(style_.PointType, 0, 6)], pen().color(), pen().color(),
+        points = QCPScatterStyle(PointShape(style_.PointType), pen().color(), pen().color(),
                                  style_.PointSize);
     setScatterStyle(points);
     QCPGraph::draw(painter);

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include "core/inspection/inspect_curve.h"
+#include "gui/analysis/point_styles.h"
 
 namespace pexaro::gui {
 
@@ -23,8 +24,6 @@ struct TCurveStyle {
 // drawing hints that keep a redraw of thick lines fast.
 void PrepareChart(QCustomPlot* chart);
 
-// "Rectangle", "Cercle", ... in the order of the options dialog.
-QStringList PointTypeNames();
 
 // A recorded file drawn on a chart. At each drawing it asks the curve for the
 // points of the visible times at the chart's width (the samples when zoomed in, an

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds and runs the spectrum and export benchmark: the spectrum of 10^6 and 2^20
+# points against a bare FFTW float plan (goal: 1.5 times at most, relative error
+# 1e-5 at most against double precision), the analysis file of SIZE_MB (first
+# argument, 1024 by default) of recordings against cp (goal: half its throughput
+# at least), the text export against a fprintf loop (goal: twice its time at most).
+# Tests are left out of this build.
+set -eu
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
+ninja -C "$build" -j1 bench_analysis
+"$build/bin/bench_analysis" "$@"
