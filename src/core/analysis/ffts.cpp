@@ -82,11 +82,21 @@ struct TBuffer {
 };
 
 // FFTW's planner is not thread-safe, its execution is: only the planning is locked.
-std::mutex planMutex;
-std::map<TPlanKey, fftwf_plan> plans;
+// The plans live as long as the program and are given back to FFTW at its end, so
+// that nothing it allocated is left behind (the leak checker would say so).
+struct TPlanCache {
+    std::mutex Mutex;
+    std::map<TPlanKey, fftwf_plan> Plans;
+    ~TPlanCache() {
+        for (auto& entry : Plans) fftwf_destroy_plan(entry.second);
+        fftwf_cleanup();
+    }
+};
+TPlanCache planCache;
 
 fftwf_plan PlanFor(size_t n, bool inPlace) {
-    const std::lock_guard<std::mutex> lock(planMutex);
+    const std::lock_guard<std::mutex> lock(planCache.Mutex);
+    std::map<TPlanKey, fftwf_plan>& plans = planCache.Plans;
     auto found = plans.find({n, inPlace});
     if (found != plans.end()) return found->second;
     TBuffer in(n);
