@@ -81,11 +81,7 @@ TEST_F(EmulateCliTest, AProcessFileRunsAloneAndEndsWithItsParameters) {
 
 TEST_F(EmulateCliTest, WrongRequestsAreRefusedInFrench) {
     WriteFileAtomic(dir_ + "faux.ini", "[EntreeAnalogique99]\nSource=Sinus\n");
-    struct {
-        std::string Arguments;
-        int Status;
-        const char* Expected;
-    } cases[] = {
+    ExpectRefused({
         {"emulate", 2, "donnez soit DOC et --st, soit --process"},
         {"emulate " + document_, 2, "donnez soit DOC et --st, soit --process"},
         {"emulate " + document_ + " --st Repos --process x.T91", 2, "Ligne de commande incorrecte"},
@@ -95,12 +91,7 @@ TEST_F(EmulateCliTest, WrongRequestsAreRefusedInFrench) {
         {"emulate --process '" + dir_ + "absent.T91'", 1, "ne peut pas être lu"},
         {"emulate --process '" + dir_ + "demo.dcm'", 1, "ne peut pas être lu"},
         {"emulate " + document_ + " --st Repos --rig '" + dir_ + "faux.ini'", 1, "l'entrée analogique 99 n'existe pas"},
-    };
-    for (const auto& c : cases) {
-        const TRun run = Run(c.Arguments);
-        EXPECT_EQ(run.status, c.Status) << c.Arguments << "\n" << run.output;
-        Contains(run, c.Expected);
-    }
+    });
 }
 
 }  // namespace

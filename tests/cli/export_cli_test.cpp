@@ -20,9 +20,7 @@ class ExportCliTest : public test::DemoCliTest {
 protected:
     void SetUp() override {
         DemoCliTest::SetUp();
-        WriteFileAtomic(dir_ + "BancVirtuel.ini", "[EntreeAnalogique1]\nSource=Constante\nValeur=-9\n");
-        ASSERT_EQ(Run("generate " + document_).status, 0);
-        ASSERT_EQ(Run("compile " + document_).status, 0);
+        PrepareRuns();
         ASSERT_EQ(Run("run " + document_ + " --subject S01 --sessions 1").status, 0);
     }
     size_t Count(const std::string& folder, const std::string& extension) {

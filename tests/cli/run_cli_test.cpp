@@ -24,10 +24,7 @@ class RunCliTest : public test::DemoCliTest {
 protected:
     void SetUp() override {
         DemoCliTest::SetUp();
-        // Force below the level Perturbation waits for inside its events.
-        WriteFileAtomic(dir_ + "BancVirtuel.ini", "[EntreeAnalogique1]\nSource=Constante\nValeur=-9\n");
-        ASSERT_EQ(Run("generate " + document_).status, 0);
-        ASSERT_EQ(Run("compile " + document_).status, 0);
+        PrepareRuns();
     }
     int Done() {
         const std::string doc = ReadFileBytes(dir_ + "demo.dcm");
@@ -83,22 +80,13 @@ TEST_F(RunCliTest, ARunKilledAfterItsFirstTrialResumesAtTheSecond) {
 }
 
 TEST_F(RunCliTest, WrongRequestsAreRefusedInFrench) {
-    struct {
-        std::string Arguments;
-        int Status;
-        const char* Expected;
-    } cases[] = {
+    ExpectRefused({
         {"run " + document_, 2, "donnez soit --test, soit --subject"},
         {"run " + document_ + " --test Repos --subject S01", 2, "Ligne de commande incorrecte"},
         {"run " + document_ + " --subject S09", 1, "Le sujet \"S09\" n'existe pas"},
         {"run " + document_ + " --subject S01 --sessions 3", 1, "n'a pas de session 3 (1 à 2)"},
         {"run " + document_ + " --test Absente", 1, "La séquence type \"Absente\" n'existe pas"},
-    };
-    for (const auto& c : cases) {
-        const TRun run = Run(c.Arguments);
-        EXPECT_EQ(run.status, c.Status) << c.Arguments << "\n" << run.output;
-        Contains(run, c.Expected);
-    }
+    });
 }
 
 }  // namespace
