@@ -5,12 +5,12 @@
 # did it is copied to tests/data/fuzz/<target>/regressions/, where the tests of
 # every build (tests/fuzz/) replay it.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   targets: document ini exchange expansion generation adbasic process_image organisation
+#   targets: document ini exchange expansion generation adbasic process_image organisation stimuli
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-"document ini exchange expansion generation adbasic process_image organisation"}
+TARGETS=${*:-"document ini exchange expansion generation adbasic process_image organisation stimuli"}
 BUILD_DIR=build-fuzz
 DATA=tests/data/fuzz
 
