@@ -20,8 +20,7 @@ extern "C" void StopRun(int) {
     if (gControl != nullptr) gControl->Stop.Cancel();
 }
 
-TRunRequest Resolve(const std::string& configDir, const TRunCommand& command) {
-    TSettings settings = LoadSettings(configDir);
+TRunRequest Resolve(TSettings settings, const TRunCommand& command) {
     TXMLDocument document;
     OpenDocument(document, command.Document, settings);
     TXMLROOTType root = document.Root();
@@ -53,8 +52,9 @@ TRunRequest Resolve(const std::string& configDir, const TRunCommand& command) {
 }  // namespace
 
 int RunExperimentCommand(const std::string& configDir, const TRunCommand& command) {
-    const TRunRequest request = Resolve(configDir, command);
+    // Read once: its warnings are said once.
     const TSettings settings = LoadSettings(configDir);
+    const TRunRequest request = Resolve(settings, command);
     TRunOptions options;
     options.RealTime = command.RealTime;
     options.MaxTrialSeconds = command.MaxTrialSeconds;

@@ -5,18 +5,12 @@
 #include "core/base/error.h"
 #include "core/model/xml_document.h"
 #include "execoptions_fixture.h"
+#include "support/file_name_format.h"
 
 namespace pexaro {
 namespace {
 
-TFileNameFormat Format(bool trialType, bool sessionName, bool sessionNumber, bool trialNumber) {
-    TFileNameFormat f;
-    f.TrialTypeName = trialType;
-    f.SessionName = sessionName;
-    f.SessionNumber = sessionNumber;
-    f.TrialNumber = trialNumber;
-    return f;
-}
+using test::Format;
 
 // Every combination of the four parts after the channel name, both session parts
 // together included (a document from elsewhere may set them).

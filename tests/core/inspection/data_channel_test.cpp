@@ -4,18 +4,12 @@
 
 #include "core/base/error.h"
 #include "support/workspace_test.h"
+#include "support/file_name_format.h"
 
 namespace pexaro {
 namespace {
 
-TFileNameFormat Format(bool trialType, bool sessionName, bool sessionNumber, bool trialNumber) {
-    TFileNameFormat f;
-    f.TrialTypeName = trialType;
-    f.SessionName = sessionName;
-    f.SessionNumber = sessionNumber;
-    f.TrialNumber = trialNumber;
-    return f;
-}
+using test::Format;
 
 TInfoCanaux Channels(std::vector<std::string> names) {
     TInfoCanaux info;
