@@ -4,7 +4,9 @@
 //   bare FFTW float plan of the same length; and the relative error of our
 //   transform against FFTW in double precision;
 // - the analysis file of a subject holding SIZE_MB of .sau files, against cp of
-//   the same files (and cp followed by sync, since our file is flushed to the disk);
+//   the same files followed by sync: the export says it is done once its file is
+//   on the disk (an atomic replacement needs the flush), so the copy that compares
+//   is the one that also reaches the disk. Plain cp is shown beside it;
 // - the text export of a file against a plain fprintf loop writing a line
 //   "%.6f;%.6f\r\n" per sample.
 // Wall time, best of a few runs for the spectrum, one run for the files.
@@ -67,12 +69,12 @@ void SpectrumBench() {
             in[j][0] = samples[j];
             in[j][1] = 0;
         }
-        const double tBare = Best(5, [&] { fftwf_execute(bare); });
+        const double tBare = Best(9, [&] { fftwf_execute(bare); });
 
         auto* ours = reinterpret_cast<TComplex*>(fftwf_malloc(sizeof(TComplex) * n));
         Transform(reinterpret_cast<TComplex*>(in), ours, n);  // plan made once, as in use
-        const double tOurs = Best(5, [&] { Transform(reinterpret_cast<TComplex*>(in), ours, n); });
-        const double tSpectrum = Best(5, [&] { ComputeSpectrum(samples, 1000.0, 1e-4); });
+        const double tOurs = Best(9, [&] { Transform(reinterpret_cast<TComplex*>(in), ours, n); });
+        const double tSpectrum = Best(9, [&] { ComputeSpectrum(samples, 1000.0, 1e-4); });
 
         // Reference in double precision.
         auto* din = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * n));
@@ -139,13 +141,13 @@ void ExportBench(size_t megabytes, const std::string& base) {
     WriteAnalysisFile(snapshot, "S01");
     const double tOurs = Now() - t0;
     const double mb = static_cast<double>(64 * perFile * 4) / (1 << 20);
-    std::printf("\n%-34s %10s %10s %10s\n", "fichier pour analyse", "Mo/s", "temps", "part de cp");
+    std::printf("\n%-34s %10s %10s %10s\n", "fichier pour analyse", "Mo/s", "temps", "part de cp + sync");
     std::printf("%-34s %10.0f %9.2fs\n", "cp", mb / tCp, tCp);
     std::printf("%-34s %10.0f %9.2fs\n", "cp + sync", mb / tCpSync, tCpSync);
     char name[64];
     std::snprintf(name, sizeof name, "WriteAnalysisFile (%.0f Mo)", mb);
-    std::printf("%-34s %10.0f %9.2fs %9.0f%% (avec sync : %.0f%%)\n", name, mb / tOurs, tOurs, 100 * tCp / tOurs,
-                100 * tCpSync / tOurs);
+    std::printf("%-34s %10.0f %9.2fs %9.0f%% (de cp seul : %.0f%%)\n", name, mb / tOurs, tOurs, 100 * tCpSync / tOurs,
+                100 * tCp / tOurs);
 
     // Text: one file of 4 million samples.
     const size_t n = 4000000;

@@ -65,10 +65,12 @@ namespace {
 
 // A plan for one length, in place or not, made on aligned buffers: it is then run
 // on the caller's arrays when they are aligned the same way.
+enum class TPlanKind { OutOfPlace, InPlace, Real };
+
 struct TPlanKey {
     size_t Length;
-    bool InPlace;
-    bool operator<(const TPlanKey& o) const { return std::tie(Length, InPlace) < std::tie(o.Length, o.InPlace); }
+    TPlanKind Kind;
+    bool operator<(const TPlanKey& o) const { return std::tie(Length, Kind) < std::tie(o.Length, o.Kind); }
 };
 
 struct TBuffer {
@@ -94,24 +96,45 @@ struct TPlanCache {
 };
 TPlanCache planCache;
 
-fftwf_plan PlanFor(size_t n, bool inPlace) {
+fftwf_plan PlanFor(size_t n, TPlanKind kind) {
     const std::lock_guard<std::mutex> lock(planCache.Mutex);
     std::map<TPlanKey, fftwf_plan>& plans = planCache.Plans;
-    auto found = plans.find({n, inPlace});
+    auto found = plans.find({n, kind});
     if (found != plans.end()) return found->second;
     TBuffer in(n);
-    TBuffer out(inPlace ? 1 : n);
+    TBuffer out(kind == TPlanKind::InPlace ? 1 : n);
     // FFTW_ESTIMATE: planning takes no measurement runs, so a new length costs
     // microseconds, not seconds, and never touches the caller's data.
-    // FFTW_PRESERVE_INPUT: the caller's input is const, and copying it would
-    // cost as much as the transform's own passes.
-    fftwf_plan plan = fftwf_plan_dft_1d(static_cast<int>(n), in.Data, inPlace ? in.Data : out.Data, FFTW_FORWARD,
-                                        FFTW_ESTIMATE | (inPlace ? 0u : FFTW_PRESERVE_INPUT));
+    // FFTW_PRESERVE_INPUT: the caller's complex input is const, and copying it
+    // would cost as much as the transform's own passes. The real input is the
+    // caller's scratch copy: FFTW may work in it.
+    fftwf_plan plan = nullptr;
+    switch (kind) {
+        case TPlanKind::OutOfPlace:
+            plan = fftwf_plan_dft_1d(static_cast<int>(n), in.Data, out.Data, FFTW_FORWARD,
+                                     FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+            break;
+        case TPlanKind::InPlace:
+            plan = fftwf_plan_dft_1d(static_cast<int>(n), in.Data, in.Data, FFTW_FORWARD, FFTW_ESTIMATE);
+            break;
+        case TPlanKind::Real:
+            plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), reinterpret_cast<float*>(in.Data), out.Data,
+                                         FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+            break;
+    }
     if (plan == nullptr)
         throw EPexaro("La FFT de " + IntToStr(static_cast<long long>(n)) + " points n'a pas pu être préparée.");
-    plans.emplace(TPlanKey{n, inPlace}, plan);
+    plans.emplace(TPlanKey{n, kind}, plan);
     return plan;
 }
+
+void CheckLength(size_t n) {
+    CheckTransformLength(n);
+    if (n > static_cast<size_t>(INT32_MAX))
+        throw EPexaro("La FFT est limitée à " + IntToStr(INT32_MAX) + " points.");
+}
+
+bool Aligned(const void* p) { return fftwf_alignment_of(static_cast<float*>(const_cast<void*>(p))) == 0; }
 
 fftwf_complex* Cast(TComplex* p) { return reinterpret_cast<fftwf_complex*>(p); }
 
@@ -119,14 +142,11 @@ fftwf_complex* Cast(TComplex* p) { return reinterpret_cast<fftwf_complex*>(p); }
 
 void Transform(const TComplex* in, TComplex* out, size_t n) {
     if (n == 0) return;
-    CheckTransformLength(n);
-    if (n > static_cast<size_t>(INT32_MAX))
-        throw EPexaro("La FFT est limitée à " + IntToStr(INT32_MAX) + " points.");
+    CheckLength(n);
     const bool inPlace = in == out;
     auto* input = const_cast<TComplex*>(in);
-    const bool aligned = fftwf_alignment_of(reinterpret_cast<float*>(input)) == 0 &&
-                         fftwf_alignment_of(reinterpret_cast<float*>(out)) == 0;
-    const fftwf_plan plan = PlanFor(n, inPlace || !aligned);
+    const bool aligned = Aligned(input) && Aligned(out);
+    const fftwf_plan plan = PlanFor(n, inPlace || !aligned ? TPlanKind::InPlace : TPlanKind::OutOfPlace);
     if (aligned) {
         fftwf_execute_dft(plan, Cast(input), Cast(out));
         return;
@@ -136,6 +156,22 @@ void Transform(const TComplex* in, TComplex* out, size_t n) {
     std::memcpy(work.Data, in, sizeof(TComplex) * n);
     fftwf_execute_dft(plan, work.Data, work.Data);
     std::memcpy(static_cast<void*>(out), work.Data, sizeof(TComplex) * n);
+}
+
+void RealTransform(float* in, TComplex* out, size_t n) {
+    if (n == 0) return;
+    CheckLength(n);
+    const fftwf_plan plan = PlanFor(n, TPlanKind::Real);
+    const size_t half = n / 2 + 1;
+    if (Aligned(in) && Aligned(out)) {
+        fftwf_execute_dft_r2c(plan, in, Cast(out));
+        return;
+    }
+    TBuffer input((n + 1) / 2);
+    TBuffer output(half);
+    std::memcpy(input.Data, in, sizeof(float) * n);
+    fftwf_execute_dft_r2c(plan, reinterpret_cast<float*>(input.Data), output.Data);
+    std::memcpy(static_cast<void*>(out), output.Data, sizeof(TComplex) * half);
 }
 
 }  // namespace pexaro

@@ -28,4 +28,10 @@ void CheckTransformLength(size_t n);
 // length and kept; any thread may call this.
 void Transform(const TComplex* in, TComplex* out, size_t n);
 
+// The same transform of n real numbers, of which only X_0 … X_(n/2) are written to
+// `out` (n/2 + 1 numbers): the others are their conjugates. Half the work of the
+// complex transform. `in` is used as scratch space and left undefined. The length
+// rules are those of Transform.
+void RealTransform(float* in, TComplex* out, size_t n);
+
 }  // namespace pexaro

@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -18,52 +19,82 @@ const std::vector<std::string>& SpectrumThresholds() {
     return thresholds;
 }
 
-TSpectrum ComputeSpectrum(const TSampleAt& sample, size_t n, double frequency, double threshold) {
-    TSpectrum result;
-    if (n == 0) return result;
+namespace {
+
+template <class T>
+struct TFftwFree {
+    void operator()(T* p) const { fftwf_free(p); }
+};
+template <class T>
+using TFftwBuffer = std::unique_ptr<T[], TFftwFree<T>>;
+
+// Aligned, so that FFTW runs its plan on it directly.
+template <class T>
+TFftwBuffer<T> Allocate(size_t count, size_t n) {
+    TFftwBuffer<T> buffer(static_cast<T*>(fftwf_malloc(sizeof(T) * count)));
+    if (!buffer) throw EPexaro("Mémoire insuffisante pour le spectre de " + std::to_string(n) + " points.");
+    return buffer;
+}
+
+void CheckArguments(size_t n, double frequency) {
     if (!(frequency > 0.0) || !std::isfinite(frequency))
         throw EPexaro("Le spectre demande une fréquence d'échantillonnage positive.");
     CheckTransformLength(n);
-    // Aligned buffers let FFTW run its plan on them directly; out of place, since
-    // FFTW's in-place plans for such lengths are slower by half.
-    struct TFree {
-        void operator()(TComplex* p) const { fftwf_free(p); }
-    };
-    auto allocate = [n] {
-        std::unique_ptr<TComplex[], TFree> buffer(static_cast<TComplex*>(fftwf_malloc(sizeof(TComplex) * n)));
-        if (!buffer) throw EPexaro("Mémoire insuffisante pour le spectre de " + std::to_string(n) + " points.");
-        return buffer;
-    };
-    std::unique_ptr<TComplex[], TFree> data = allocate();
-    {
-        std::unique_ptr<TComplex[], TFree> input = allocate();
-        for (size_t j = 0; j < n; ++j) input[j] = TComplex{sample(j), 0.0f};
-        Transform(input.get(), data.get(), n);
-    }
+}
 
+// The samples are real, so X_(n−k) is the conjugate of X_k: one real transform
+// gives both halves, and the module and the phase of a negative frequency are
+// those of its positive twin, the phase negated (π stays π, the interval being
+// (−π, π]). Half the transform and half the arctangents of doing it naively.
+TSpectrum SpectrumOf(float* samples, size_t n, double frequency, double threshold) {
+    TFftwBuffer<TComplex> data = Allocate<TComplex>(n / 2 + 1, n);
+    RealTransform(samples, data.get(), n);
+
+    TSpectrum result;
     result.Points = n;
     result.Df = frequency / static_cast<double>(n);
     result.Frequency.resize(n);
     result.Module.resize(n);
     result.Phase.resize(n);
     const size_t half = n / 2;
+    // Negative frequencies (k above n/2) first, then 0 up to +n/2: k = 0 sits at
+    // index `zero`, −k at zero − k.
+    const size_t zero = n - half - 1;
     const double scale = 1.0 / static_cast<double>(n);
-    // Negative frequencies (k above n/2) first, then 0 up to +n/2.
-    size_t i = 0;
-    auto put = [&](size_t k, double f) {
+    const float pi = static_cast<float>(M_PI);
+    for (size_t k = 0; k <= half; ++k) {
         const float module = static_cast<float>(Modulus(data[k]) * scale);
-        result.Frequency[i] = f;
-        result.Module[i] = module;
-        result.Phase[i] = module >= threshold ? Argument(data[k]) : 0.0f;
-        ++i;
-    };
-    for (size_t k = half + 1; k < n; ++k) put(k, -static_cast<double>(n - k) * result.Df);
-    for (size_t k = 0; k <= half; ++k) put(k, static_cast<double>(k) * result.Df);
+        const float phase = module >= threshold ? Argument(data[k]) : 0.0f;
+        const double f = static_cast<double>(k) * result.Df;
+        result.Frequency[zero + k] = f;
+        result.Module[zero + k] = module;
+        result.Phase[zero + k] = phase;
+        if (k >= 1 && k <= zero) {
+            result.Frequency[zero - k] = -f;
+            result.Module[zero - k] = module;
+            result.Phase[zero - k] = phase == 0.0f || phase == pi ? phase : -phase;
+        }
+    }
     return result;
 }
 
+}  // namespace
+
+TSpectrum ComputeSpectrum(const TSampleAt& sample, size_t n, double frequency, double threshold) {
+    if (n == 0) return {};
+    CheckArguments(n, frequency);
+    TFftwBuffer<float> input = Allocate<float>(n, n);
+    for (size_t j = 0; j < n; ++j) input[j] = sample(j);
+    return SpectrumOf(input.get(), n, frequency, threshold);
+}
+
 TSpectrum ComputeSpectrum(const std::vector<float>& samples, double frequency, double threshold) {
-    return ComputeSpectrum([&samples](size_t j) { return samples[j]; }, samples.size(), frequency, threshold);
+    const size_t n = samples.size();
+    if (n == 0) return {};
+    CheckArguments(n, frequency);
+    TFftwBuffer<float> input = Allocate<float>(n, n);
+    std::copy(samples.begin(), samples.end(), input.get());
+    return SpectrumOf(input.get(), n, frequency, threshold);
 }
 
 std::string SpectrumCaption(const std::string& title, size_t n, double df, const TNumberFormat& format) {

@@ -87,6 +87,57 @@ TEST(Transform, MatchesTheDefinition) {
     }
 }
 
+// The real transform against the complex one, aligned or not, for odd and even
+// lengths (the last stored number is X_(n/2), real for n even).
+TEST(Transform, RealSamplesGiveTheFirstHalfOfTheComplexTransform) {
+    for (size_t n : {1u, 2u, 3u, 16u, 97u, 1000u, 1021u}) {
+        std::vector<TComplex> complex(n);
+        std::vector<float> real(n + 1);
+        for (size_t j = 0; j < n; ++j) {
+            real[j + 1] = static_cast<float>(std::sin(0.37 * double(j)) + 0.01 * double(j));
+            complex[j] = TComplex{real[j + 1], 0.0f};
+        }
+        std::vector<TComplex> expected(n);
+        Transform(complex.data(), expected.data(), n);
+        std::vector<float> unaligned(real);
+        std::vector<TComplex> fromUnaligned(n / 2 + 2);
+        RealTransform(unaligned.data() + 1, fromUnaligned.data() + 1, n);
+        for (size_t k = 0; k <= n / 2; ++k) {
+            const double tolerance = 1e-5 * double(n);
+            EXPECT_NEAR(fromUnaligned[k + 1].Re, expected[k].Re, tolerance) << n << " " << k;
+            EXPECT_NEAR(fromUnaligned[k + 1].Im, expected[k].Im, tolerance) << n << " " << k;
+        }
+    }
+}
+
+// Every point of the spectrum against the module and the argument of the complex
+// transform: the negative half, taken from the positive one, included.
+TEST(Spectrum, AgreesWithTheComplexTransformOnBothSides) {
+    for (size_t n : {15u, 16u, 1000u}) {
+        std::vector<float> x(n);
+        std::vector<TComplex> complex(n), transformed(n);
+        for (size_t j = 0; j < n; ++j) {
+            x[j] = static_cast<float>(std::cos(0.9 * double(j)) + 0.3 * std::sin(2.1 * double(j)) + 0.2);
+            complex[j] = TComplex{x[j], 0.0f};
+        }
+        Transform(complex.data(), transformed.data(), n);
+        const double threshold = 1e-3;
+        const TSpectrum s = ComputeSpectrum(x, double(n), threshold);
+        for (size_t i = 0; i < n; ++i) {
+            const long k = std::lround(s.Frequency[i] / s.Df);
+            const TComplex z = transformed[static_cast<size_t>((k + long(n)) % long(n))];
+            const float module = static_cast<float>(Modulus(z) / double(n));
+            EXPECT_NEAR(s.Module[i], module, 1e-5) << n << " " << k;
+            if (module < threshold * 0.99 || module > threshold * 1.01) {
+                const double expected = module >= threshold ? Argument(z) : 0.0;
+                // Angles compared on the circle: π and −π are the same phase.
+                const double gap = std::remainder(double(s.Phase[i]) - expected, 2 * M_PI);
+                EXPECT_NEAR(gap, 0.0, 1e-3) << n << " " << k;
+            }
+        }
+    }
+}
+
 TEST(Spectrum, EdgeCases) {
     // A constant: everything at 0 Hz, where the phase is that of a positive real.
     const TSpectrum constant = ComputeSpectrum(std::vector<float>(1000, 2.0f), 1000.0, 1e-4);
