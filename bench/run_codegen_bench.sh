@@ -7,12 +7,10 @@
 # Tests are left out of this build: the benchmark needs none of them.
 set -eu
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+. "$(dirname "$0")/build_bench.sh"
 json=$build/codegen_bench.json
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j1 bench_codegen
+build_bench bench_codegen
 "$build/bin/bench_codegen" --benchmark_enable_random_interleaving=true \
     --benchmark_out="$json" --benchmark_out_format=json "$@"
 

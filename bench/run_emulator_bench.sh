@@ -5,9 +5,7 @@
 # (goal: 3 times slower at most). Tests are left out of this build.
 set -eu
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+. "$(dirname "$0")/build_bench.sh"
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j1 bench_emulator
+build_bench bench_emulator
 "$build/bin/bench_emulator"

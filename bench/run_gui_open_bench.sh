@@ -4,9 +4,7 @@
 # the same file. Tests are left out of this build: the benchmark needs none.
 set -eu
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+. "$(dirname "$0")/build_bench.sh"
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j"$(nproc)" bench_gui_open pexaro-cli pexaro_resources
+build_bench bench_gui_open pexaro-cli pexaro_resources
 "$build/bin/bench_gui_open" "$build/bin/pexaro-cli"

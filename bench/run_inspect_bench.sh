@@ -4,9 +4,7 @@
 # Tests are left out of this build: the benchmark needs none.
 set -eu
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+. "$(dirname "$0")/build_bench.sh"
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j"$(nproc)" bench_inspect
+build_bench bench_inspect
 "$build/bin/bench_inspect"

@@ -13,12 +13,10 @@
 set -eu
 export GLIBC_TUNABLES=${GLIBC_TUNABLES-glibc.malloc.trim_threshold=4294967295}
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+. "$(dirname "$0")/build_bench.sh"
 json=$build/model_bench.json
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j1 bench_model
+build_bench bench_model
 "$build/bin/bench_model" --benchmark_out="$json" --benchmark_out_format=json "$@"
 
 python3 - "$json" <<'EOF'

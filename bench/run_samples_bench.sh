@@ -9,12 +9,10 @@
 # Extra arguments go to the benchmark. Tests are left out of this build.
 set -eu
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
+. "$(dirname "$0")/build_bench.sh"
 json=$build/samples_bench.json
 
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j1 bench_samples
+build_bench bench_samples
 "$build/bin/bench_samples" --benchmark_out="$json" --benchmark_out_format=json "$@"
 
 python3 - "$json" <<'PY'
