@@ -1,13 +1,9 @@
 #include "gui/analysis/spectrum_chart.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
@@ -107,62 +103,41 @@ TSpectrumOptionsForm::TSpectrumOptionsForm(TSpectrumChart* chart, QWidget* paren
     setWindowTitle(QStringLiteral("Options du graphe"));
     QCustomPlot* plot = chart->Chart();
     QCPGraph* graph = chart->Graph();
-    axisX_ = new QCheckBox(QStringLiteral("Afficher les axes des Abscisses"), this);
-    axisX_->setChecked(plot->xAxis->visible());
-    axisY_ = new QCheckBox(QStringLiteral("Afficher les axes des Ordonnées"), this);
-    axisY_->setChecked(plot->yAxis->visible());
-    grids_ = new QCheckBox(QStringLiteral("Afficher les Grilles"), this);
-    grids_->setChecked(plot->xAxis->grid()->visible());
-    stairs_ = new QCheckBox(QStringLiteral("Courbes en escalier"), this);
-    stairs_->setChecked(graph->lineStyle() == QCPGraph::lsStepLeft);
-    width_ = new QSpinBox(this);
-    width_->setRange(1, 10);
-    width_->setValue(static_cast<int>(graph->pen().widthF()));
-    points_ = new QCheckBox(QStringLiteral("Afficher les points "), this);
-    points_->setChecked(graph->scatterStyle().shape() != QCPScatterStyle::ssNone);
-    pointType_ = new QComboBox(this);
-    pointType_->addItems(PointTypeNames());
-    for (int i = 0; i < pointType_->count(); ++i)
-        if (PointShape(i) == graph->scatterStyle().shape()) pointType_->setCurrentIndex(i);
-    pointSize_ = new QSpinBox(this);
-    pointSize_->setRange(1, 30);
-    pointSize_->setValue(points_->isChecked() ? static_cast<int>(graph->scatterStyle().size()) : 6);
-
-    auto* form = new QFormLayout();
-    form->addRow(QStringLiteral("Epaisseur du tracé :"), width_);
-    auto* pointsForm = new QFormLayout();
-    pointsForm->addRow(QStringLiteral("Type :"), pointType_);
-    pointsForm->addRow(QStringLiteral("Taille :"), pointSize_);
+    TGraphOptions initial;
+    initial.AxisX = plot->xAxis->visible();
+    initial.AxisY = plot->yAxis->visible();
+    initial.Grids = plot->xAxis->grid()->visible();
+    initial.Curve.Stairs = graph->lineStyle() == QCPGraph::lsStepLeft;
+    initial.Curve.LineWidth = static_cast<int>(graph->pen().widthF());
+    initial.Curve.Points = graph->scatterStyle().shape() != QCPScatterStyle::ssNone;
+    for (int i = 0; i < PointTypeNames().size(); ++i)
+        if (PointShape(i) == graph->scatterStyle().shape()) initial.Curve.PointType = i;
+    if (initial.Curve.Points) initial.Curve.PointSize = static_cast<int>(graph->scatterStyle().size());
+    panel_ = new TGraphOptionsPanel(initial, false, this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fermer"));
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{axisX_, axisY_, grids_, stairs_}) layout->addWidget(w);
-    layout->addLayout(form);
-    layout->addWidget(points_);
-    layout->addLayout(pointsForm);
+    layout->addWidget(panel_);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    for (QCheckBox* c : {axisX_, axisY_, grids_, stairs_, points_}) connect(c, &QCheckBox::toggled, this, &TSpectrumOptionsForm::Apply);
-    for (QSpinBox* s : {width_, pointSize_}) connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, &TSpectrumOptionsForm::Apply);
-    connect(pointType_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TSpectrumOptionsForm::Apply);
+    connect(panel_, &TGraphOptionsPanel::Changed, this, &TSpectrumOptionsForm::Apply);
 }
 
 void TSpectrumOptionsForm::Apply() {
+    const TGraphOptions o = panel_->Options();
     QCustomPlot* plot = chart_->Chart();
     QCPGraph* graph = chart_->Graph();
-    plot->xAxis->setVisible(axisX_->isChecked());
-    plot->yAxis->setVisible(axisY_->isChecked());
-    plot->xAxis->grid()->setVisible(grids_->isChecked());
-    plot->yAxis->grid()->setVisible(grids_->isChecked());
-    graph->setLineStyle(stairs_->isChecked() ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
+    plot->xAxis->setVisible(o.AxisX);
+    plot->yAxis->setVisible(o.AxisY);
+    plot->xAxis->grid()->setVisible(o.Grids);
+    plot->yAxis->grid()->setVisible(o.Grids);
+    graph->setLineStyle(o.Curve.Stairs ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
     QPen pen = graph->pen();
-    pen.setWidth(width_->value());
+    pen.setWidth(o.Curve.LineWidth);
     graph->setPen(pen);
-    pointType_->setEnabled(points_->isChecked());
-    pointSize_->setEnabled(points_->isChecked());
-    graph->setScatterStyle(points_->isChecked() ? QCPScatterStyle(PointShape(pointType_->currentIndex()), pen.color(),
-                                                                  pen.color(), pointSize_->value())
-                                                : QCPScatterStyle(QCPScatterStyle::ssNone));
+    graph->setScatterStyle(o.Curve.Points ? QCPScatterStyle(PointShape(o.Curve.PointType), pen.color(), pen.color(),
+                                                            o.Curve.PointSize)
+                                          : QCPScatterStyle(QCPScatterStyle::ssNone));
     plot->replot();
 }
 

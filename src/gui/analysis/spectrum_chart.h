@@ -3,13 +3,12 @@
 #include <QDialog>
 #include <QFrame>
 
-class QCheckBox;
-class QComboBox;
+#include "gui/analysis/graph_options.h"
+
 class QHBoxLayout;
 class QCustomPlot;
 class QCPGraph;
 class QLabel;
-class QSpinBox;
 class QToolButton;
 
 namespace pexaro::gui {
@@ -46,26 +45,12 @@ class TSpectrumOptionsForm : public QDialog {
     Q_OBJECT
 public:
     TSpectrumOptionsForm(TSpectrumChart* chart, QWidget* parent = nullptr);
-    QCheckBox* AxisX() const { return axisX_; }
-    QCheckBox* AxisY() const { return axisY_; }
-    QCheckBox* Grids() const { return grids_; }
-    QCheckBox* Stairs() const { return stairs_; }
-    QSpinBox* Width() const { return width_; }
-    QCheckBox* Points() const { return points_; }
-    QComboBox* PointType() const { return pointType_; }
-    QSpinBox* PointSize() const { return pointSize_; }
+    TGraphOptionsPanel* Panel() const { return panel_; }
 
 private:
     void Apply();
     TSpectrumChart* chart_;
-    QCheckBox* axisX_;
-    QCheckBox* axisY_;
-    QCheckBox* grids_;
-    QCheckBox* stairs_;
-    QSpinBox* width_;
-    QCheckBox* points_;
-    QComboBox* pointType_;
-    QSpinBox* pointSize_;
+    TGraphOptionsPanel* panel_;
 };
 
 }  // namespace pexaro::gui

@@ -1,15 +1,11 @@
 #include "gui/inspection/inspect_dialogs.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/base/convert.h"
@@ -17,6 +13,7 @@
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/analysis/graph_options.h"
 #include "gui/inspection/graphe_inspect_frame.h"
 
 namespace pexaro::gui {
@@ -96,45 +93,12 @@ TOptionsGrapheInspectForm::TOptionsGrapheInspectForm(TGrapheInspectFrame* graph,
     : QDialog(parent), graph_(graph) {
     setObjectName(QStringLiteral("OptionsGrapheInspectForm"));
     setWindowTitle(QStringLiteral("Options des graphes d'inspection"));
-    const TCurveStyle& style = graph->Style();
-    auto check = [this](const char* name, const QString& text, bool on) {
-        auto* box = new QCheckBox(text, this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setChecked(on);
-        return box;
-    };
-    axisX_ = check("AxisXCheck", QStringLiteral("Afficher les axes des Abscisses"), graph->AxisVisible(Qt::Horizontal));
-    axisY_ = check("AxisYCheck", QStringLiteral("Afficher les axes des Ordonnées"), graph->AxisVisible(Qt::Vertical));
-    grids_ = check("GridsCheck", QStringLiteral("Afficher les Grilles"), graph->GridsVisible());
-    stairs_ = check("StairsCheck", QStringLiteral("Courbes en escalier"), style.Stairs);
-    width_ = new QSpinBox(this);
-    width_->setObjectName(QStringLiteral("WidthSpin"));
-    width_->setRange(1, 10);
-    width_->setValue(style.LineWidth);
-    points_ = check("PointsCheck", QStringLiteral("Afficher les points "), style.Points);
-    pointType_ = new QComboBox(this);
-    pointType_->setObjectName(QStringLiteral("PointTypeCombo"));
-    pointType_->addItems(PointTypeNames());
-    pointType_->setCurrentIndex(style.PointType);
-    pointSize_ = new QSpinBox(this);
-    pointSize_->setObjectName(QStringLiteral("PointSizeSpin"));
-    pointSize_->setRange(1, 30);
-    pointSize_->setValue(style.PointSize);
-    values_ = check("ValuesCheck", QStringLiteral("Afficher les valeurs"), style.Values);
-
-    auto* chart = new QGroupBox(QStringLiteral("Graphe"), this);
-    auto* chartLayout = new QVBoxLayout(chart);
-    for (QCheckBox* b : {axisX_, axisY_, grids_}) chartLayout->addWidget(b);
-    auto* curves = new QGroupBox(QStringLiteral("Courbes"), this);
-    auto* curveLayout = new QFormLayout(curves);
-    curveLayout->addRow(stairs_);
-    curveLayout->addRow(QStringLiteral("Epaisseur du tracé :"), width_);
-    auto* pointsBox = new QGroupBox(this);
-    auto* pointsLayout = new QFormLayout(pointsBox);
-    pointsLayout->addRow(points_);
-    pointsLayout->addRow(QStringLiteral("Type :"), pointType_);
-    pointsLayout->addRow(QStringLiteral("Taille :"), pointSize_);
-    pointsLayout->addRow(values_);
+    TGraphOptions initial;
+    initial.AxisX = graph->AxisVisible(Qt::Horizontal);
+    initial.AxisY = graph->AxisVisible(Qt::Vertical);
+    initial.Grids = graph->GridsVisible();
+    initial.Curve = graph->Style();
+    panel_ = new TGraphOptionsPanel(initial, true, this);
     auto* note = new QLabel(QStringLiteral("Escaliers, points et valeurs se voient quand chaque échantillon est "
                                            "visible (zoom suffisant)."),
                             this);
@@ -142,35 +106,19 @@ TOptionsGrapheInspectForm::TOptionsGrapheInspectForm(TGrapheInspectFrame* graph,
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fermer"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(chart);
-    layout->addWidget(curves);
-    layout->addWidget(pointsBox);
+    layout->addWidget(panel_);
     layout->addWidget(note);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    connect(axisX_, &QCheckBox::toggled, this, [this](bool on) { graph_->SetAxisVisible(Qt::Horizontal, on); });
-    connect(axisY_, &QCheckBox::toggled, this, [this](bool on) { graph_->SetAxisVisible(Qt::Vertical, on); });
-    connect(grids_, &QCheckBox::toggled, this, [this](bool on) { graph_->SetGridsVisible(on); });
-    for (QCheckBox* b : {stairs_, points_, values_}) connect(b, &QCheckBox::toggled, this, [this] { ApplyStyle(); });
-    for (QSpinBox* s : {width_, pointSize_})
-        connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { ApplyStyle(); });
-    connect(pointType_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { ApplyStyle(); });
-    pointType_->setEnabled(style.Points);
-    pointSize_->setEnabled(style.Points);
+    connect(panel_, &TGraphOptionsPanel::Changed, this, &TOptionsGrapheInspectForm::Apply);
 }
 
-void TOptionsGrapheInspectForm::ApplyStyle() {
-    TCurveStyle style;
-    style.Stairs = stairs_->isChecked();
-    style.LineWidth = width_->value();
-    style.Points = points_->isChecked();
-    style.PointType = pointType_->currentIndex();
-    style.PointSize = pointSize_->value();
-    style.Values = values_->isChecked();
-    pointType_->setEnabled(style.Points);
-    pointSize_->setEnabled(style.Points);
-    graph_->SetStyle(style);
+void TOptionsGrapheInspectForm::Apply() {
+    const TGraphOptions o = panel_->Options();
+    graph_->SetAxisVisible(Qt::Horizontal, o.AxisX);
+    graph_->SetAxisVisible(Qt::Vertical, o.AxisY);
+    graph_->SetGridsVisible(o.Grids);
+    graph_->SetStyle(o.Curve);
 }
 
 }  // namespace pexaro::gui

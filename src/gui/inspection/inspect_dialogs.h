@@ -2,13 +2,12 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace pexaro::gui {
+
+class TGraphOptionsPanel;
 
 class TGrapheInspectFrame;
 class TInspectPlot;
@@ -48,30 +47,13 @@ class TOptionsGrapheInspectForm : public QDialog {
     Q_OBJECT
 public:
     explicit TOptionsGrapheInspectForm(TGrapheInspectFrame* graph, QWidget* parent = nullptr);
-
-    QCheckBox* AxisX() const { return axisX_; }
-    QCheckBox* AxisY() const { return axisY_; }
-    QCheckBox* Grids() const { return grids_; }
-    QCheckBox* Stairs() const { return stairs_; }
-    QSpinBox* Width() const { return width_; }
-    QCheckBox* Points() const { return points_; }
-    QComboBox* PointType() const { return pointType_; }
-    QSpinBox* PointSize() const { return pointSize_; }
-    QCheckBox* Values() const { return values_; }
+    TGraphOptionsPanel* Panel() const { return panel_; }
 
 private:
-    void ApplyStyle();
+    void Apply();
 
     TGrapheInspectFrame* graph_;
-    QCheckBox* axisX_;
-    QCheckBox* axisY_;
-    QCheckBox* grids_;
-    QCheckBox* stairs_;
-    QSpinBox* width_;
-    QCheckBox* points_;
-    QComboBox* pointType_;
-    QSpinBox* pointSize_;
-    QCheckBox* values_;
+    TGraphOptionsPanel* panel_;
 };
 
 }  // namespace pexaro::gui

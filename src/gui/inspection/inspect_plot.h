@@ -5,25 +5,14 @@
 #include <qcustomplot.h>
 
 #include "core/inspection/inspect_curve.h"
+#include "gui/analysis/graph_options.h"
 #include "gui/analysis/point_styles.h"
 
 namespace pexaro::gui {
 
-// How the curves of one inspection graph are drawn; every curve of a graph shares
-// it, so a curve added to a graph looks like those already there.
-struct TCurveStyle {
-    bool Stairs = true;
-    int LineWidth = 2;
-    bool Points = false;
-    int PointType = 0;  // index in PointTypeNames()
-    int PointSize = 6;
-    bool Values = false;
-};
-
 // The chart settings every inspection chart shares: time axis, legend, and the
 // drawing hints that keep a redraw of thick lines fast.
 void PrepareChart(QCustomPlot* chart);
-
 
 // A recorded file drawn on a chart. At each drawing it asks the curve for the
 // points of the visible times at the chart's width (the samples when zoomed in, an

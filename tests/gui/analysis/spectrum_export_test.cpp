@@ -97,9 +97,9 @@ TEST_F(SpectrumExportTest, SpectrumOfARecordedChannel) {
     // The graph options apply at once to their chart only.
     {
         TSpectrumOptionsForm options(form->ModuleChart());
-        options.Grids()->setChecked(false);
-        options.Points()->setChecked(true);
-        options.Width()->setValue(3);
+        options.Panel()->Grids()->setChecked(false);
+        options.Panel()->Points()->setChecked(true);
+        options.Panel()->Width()->setValue(3);
         EXPECT_FALSE(form->ModuleChart()->Chart()->xAxis->grid()->visible());
         EXPECT_NE(module->scatterStyle().shape(), QCPScatterStyle::ssNone);
         EXPECT_EQ(module->pen().width(), 3);

@@ -287,12 +287,12 @@ TEST_F(InspectFrameTest, GainOffsetAndOptionsApplyToTheCurves) {
     // The options dialog opens on the chart's state and changes it at once, for
     // every curve, including one dropped on the graph later.
     TOptionsGrapheInspectForm options(graph);
-    EXPECT_TRUE(options.Stairs()->isChecked());
-    EXPECT_EQ(options.Width()->value(), 2);
-    options.Width()->setValue(4);
-    options.Points()->setChecked(true);
-    options.Grids()->setChecked(false);
-    options.AxisY()->setChecked(false);
+    EXPECT_TRUE(options.Panel()->Stairs()->isChecked());
+    EXPECT_EQ(options.Panel()->Width()->value(), 2);
+    options.Panel()->Width()->setValue(4);
+    options.Panel()->Points()->setChecked(true);
+    options.Panel()->Grids()->setChecked(false);
+    options.Panel()->AxisY()->setChecked(false);
     EXPECT_EQ(plot->pen().width(), 4);
     EXPECT_FALSE(graph->GridsVisible());
     EXPECT_FALSE(graph->AxisVisible(Qt::Vertical));
