@@ -92,38 +92,41 @@ void TStimulus::Binarise() {
     for (double& v : Values) v = v >= 1 ? 1.0 : 0.0;
 }
 
-void TStimulus::ImportText(const std::string& path) {
+std::vector<double> ReadTextValues(const std::string& path, size_t limit, const std::string& unchanged) {
     if (!FileExists(path)) throw EPexaro("Le fichier texte " + Quoted(path) + " n'existe pas.");
     const std::string bytes = ReadFileBytes(path);
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start < bytes.size()) {
+    while (start < bytes.size() && lines.size() < limit) {
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
         lines.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
     if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0) lines[0].erase(0, 3);
-    // Everything is read before anything is written: a refused file changes nothing.
-    std::vector<double> values(Values.size(), 0.0);
-    const size_t used = std::min(lines.size(), values.size());
-    for (size_t i = 0; i < used; ++i) {
+    std::vector<double> values(lines.size(), 0.0);
+    for (size_t i = 0; i < lines.size(); ++i) {
         const std::string line = Trim(lines[i]);
         const std::string where = "La ligne " + IntToStr(static_cast<long long>(i + 1)) + " du fichier " + Quoted(path);
         if (line.empty())
-            throw EPexaro(where + " est vide : le fichier doit contenir une valeur par ligne. Le stimulus n'est pas "
-                                  "modifié.");
+            throw EPexaro(where + " est vide : le fichier doit contenir une valeur par ligne. " + unchanged);
         const size_t commas = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
         const bool point = line.find('.') != std::string::npos;
         if (line.find_first_of(" \t;") != std::string::npos || commas > 1 || (commas == 1 && point))
             throw EPexaro(where + " contient plusieurs colonnes (\"" + line +
-                          "\") : le fichier doit contenir une seule valeur par ligne. Le stimulus n'est pas modifié.");
+                          "\") : le fichier doit contenir une seule valeur par ligne. " + unchanged);
         double v = 0;
         if (!TryStrToFloat(line, v) || !std::isfinite(v))
-            throw EPexaro(where + " : '" + line +
-                          "' n'est pas une valeur en virgule flottante correcte. Le stimulus n'est pas modifié.");
+            throw EPexaro(where + " : '" + line + "' n'est pas une valeur en virgule flottante correcte. " + unchanged);
         values[i] = v;
     }
+    return values;
+}
+
+void TStimulus::ImportText(const std::string& path) {
+    // Everything is read before anything is written: a refused file changes nothing.
+    std::vector<double> values = ReadTextValues(path, Values.size(), "Le stimulus n'est pas modifié.");
+    values.resize(Values.size(), 0.0);
     Values.swap(values);
     if (Kind == "num") Binarise();
 }

@@ -18,6 +18,12 @@ namespace pexaro {
 constexpr long long kMaxStimulusSamples = 50'000'000;
 size_t StimulusSampleCount(double frequency, double durationMs);
 
+// The values of a text file holding one value per line (point or comma as decimal
+// separator), its first `limit` lines at most. A line that holds no number, or
+// more than one (a stray column), refuses the whole file: the French message
+// names the line and ends with `unchanged` (what the refusal left as it was).
+std::vector<double> ReadTextValues(const std::string& path, size_t limit, const std::string& unchanged);
+
 class TStimulus {
 public:
     TStimulus(std::string name, double frequency, double durationMs);

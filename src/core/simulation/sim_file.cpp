@@ -1,0 +1,51 @@
+#include "core/simulation/sim_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include "core/base/convert.h"
+#include "core/base/error.h"
+#include "core/base/files.h"
+#include "core/stimuli/stimuli.h"
+
+namespace pexaro {
+
+std::string SimBytes(const std::vector<double>& values) {
+    std::string out(values.size() * 8, '\0');
+    for (size_t k = 0; k < values.size(); ++k) {
+        uint64_t v;
+        std::memcpy(&v, &values[k], sizeof v);
+        for (size_t i = 0; i < 8; ++i) out[8 * k + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+std::vector<double> ReadSimFile(const std::string& path) {
+    if (!FileExists(path)) throw EPexaro("Le fichier simulation \"" + path + "\" n'existe pas.");
+    const std::string bad = "Le fichier simulation \"" + path + "\" n'est pas lisible : ";
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size / 8 > static_cast<uintmax_t>(kMaxStimulusSamples))
+        throw EPexaro(bad + "il contient plus de " + IntToStr(kMaxStimulusSamples) + " échantillons.");
+    const std::string b = ReadFileBytes(path);
+    if (b.size() % 8 != 0)
+        throw EPexaro(bad + "sa taille (" + IntToStr(static_cast<long long>(b.size())) +
+                      " octets) n'est pas un multiple de 8 : il est tronqué.");
+    std::vector<double> values(b.size() / 8);
+    for (size_t k = 0; k < values.size(); ++k) {
+        uint64_t v = 0;
+        for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[8 * k + static_cast<size_t>(i)]);
+        std::memcpy(&values[k], &v, sizeof v);
+        if (!std::isfinite(values[k]))
+            throw EPexaro(bad + "l'échantillon " + IntToStr(static_cast<long long>(k + 1)) + " n'est pas un nombre.");
+    }
+    return values;
+}
+
+void WriteSimFile(const std::string& path, const std::vector<double>& values) {
+    WriteFileAtomic(path, SimBytes(values));
+}
+
+}  // namespace pexaro
