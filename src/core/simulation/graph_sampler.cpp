@@ -1,0 +1,53 @@
+#include "core/simulation/graph_sampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pexaro {
+
+TGraphSampler::TGraphSampler(long long step) : step_(std::max(step, 1LL)) {}
+
+void TGraphSampler::SetSizes(size_t batch, size_t window) {
+    batch_ = std::max<size_t>(batch, 1);
+    window_ = window;
+    pending_.reserve(batch_);
+}
+
+bool TGraphSampler::Offer(long long index, double value, double time) {
+    if (index != next_) return false;
+    next_ += step_;
+    pending_.push_back({time, value});
+    return pending_.size() >= batch_ && Flush();
+}
+
+bool TGraphSampler::Flush() {
+    if (pending_.empty()) return false;
+    for (const TCurvePoint& p : pending_) Append(p);
+    pending_.clear();
+    return true;
+}
+
+void TGraphSampler::Append(const TCurvePoint& point) {
+    curve_.push_back(point);
+    while (curve_.size() > window_ + 1) curve_.pop_front();
+}
+
+void TGraphSampler::Reset() {
+    next_ = 1;
+    pending_.clear();
+    curve_.clear();
+}
+
+std::vector<float> TGraphSampler::CurveValues() const {
+    std::vector<float> values;
+    values.reserve(curve_.size());
+    for (const TCurvePoint& p : curve_) values.push_back(static_cast<float>(p.Value));
+    return values;
+}
+
+size_t PointsIn(double seconds, double frequency) {
+    const double points = std::trunc(seconds * frequency + 0.5);
+    return points > 0 && std::isfinite(points) ? static_cast<size_t>(points) : 0;
+}
+
+}  // namespace pexaro
