@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -9,6 +10,8 @@
 #include "core/base/convert.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/codegen/expansion.h"
+#include "core/description/instances.h"
 #include "core/model/root.h"
 #include "core/model/xml_document.h"
 #include "core/stimuli/shapes.h"
@@ -48,6 +51,8 @@ struct TEdit {
     int Feg = 0;
     TStimuli Set;
     TStimulus* Target = nullptr;
+    bool Added = false;  // the channel had no stimulus in the file
+    TInfoCanaux Info;
     std::vector<std::string> Notes;
 };
 
@@ -57,7 +62,8 @@ void Prepare(TEdit& edit, const std::string& configDir, const std::string& docum
     OpenDocument(edit.Document, documentPath, edit.Settings);
     TXMLROOTType root = edit.Document.Root();
     edit.Feg = root.EXPERIENCE().FEG();
-    const TInfoCanaux info = root.BuildChannelInfo(edit.Settings.NbProcess, edit.Settings.NumProcess);
+    edit.Info = root.BuildChannelInfo(edit.Settings.NbProcess, edit.Settings.NumProcess);
+    const TInfoCanaux& info = edit.Info;
     const TStimulusChannel candidate = StimulusChannel(info, edit.Feg, channel);
     if (FileExists(file)) {
         edit.Set.LoadFromFile(file);
@@ -81,9 +87,36 @@ void Prepare(TEdit& edit, const std::string& configDir, const std::string& docum
     if (!edit.Target) {
         edit.Target = &edit.Set.AddStimulus(candidate.Name, candidate.Frequency);
         edit.Target->Kind = candidate.Kind;
+        edit.Added = true;
         edit.Notes.push_back("Stimulus ajouté pour le canal " + Quoted(channel) + " (" +
                              FloatToStr(candidate.Frequency) + " Hz).");
     }
+}
+
+// A channel given its first stimulus becomes an output of every Stimulus instance
+// of the document that uses the file, as the editor makes it: otherwise its
+// program would never read the new stimulus. Their code is written again and the
+// document saved.
+void AddOutputToInstances(TEdit& edit, const std::string& file) {
+    const std::string wanted = SamePath(file);
+    const std::string& channel = edit.Target->Name;
+    const TTemplateExpander expander(TExpansionContext{edit.Settings.RepFichiersInf, edit.Settings.SystemType});
+    int count = 0;
+    for (pugi::xpath_node n : edit.Document.Dom().document_element().select_nodes("//FONCTION[@GENRE='S']")) {
+        TXMLFONCTIONType instance(n.node(), &edit.Document);
+        const std::string fichier = instance.FICHIER();
+        if (fichier.empty() || SamePath(StimulusPathOnDisk(fichier, edit.Settings.RepManips)) != wanted) continue;
+        std::vector<std::string> outputs;
+        for (TXMLBindingType o : instance.SORTIE()) outputs.push_back(o.NOM());
+        if (std::find(outputs.begin(), outputs.end(), channel) != outputs.end()) continue;
+        outputs.push_back(channel);
+        ApplyStimulusEdit(instance, fichier, outputs, edit.Info, &expander);
+        ++count;
+    }
+    if (count == 0) return;
+    edit.Document.Save();
+    std::cout << "Canal " << Quoted(channel) << " ajouté aux sorties de " << count << " Stimulus du protocole ; "
+              << "protocole enregistré : " << edit.Document.FileName() << "\n";
 }
 
 void Save(TEdit& edit, const std::string& file) {
@@ -92,6 +125,7 @@ void Save(TEdit& edit, const std::string& file) {
     edit.Set.SaveToFile(file, edit.Feg);
     for (const std::string& note : edit.Notes) std::cout << note << "\n";
     std::cout << "Enregistré : " << file << "\n";
+    if (edit.Added) AddOutputToInstances(edit, file);
 }
 
 int Show(const std::string& file) {

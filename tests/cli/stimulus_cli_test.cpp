@@ -124,6 +124,32 @@ TEST_F(StimulusCliTest, ImportFromTextAndFromARecordedFile) {
     EXPECT_EQ(ReadFileBytes(file_), before);
 }
 
+// A channel given its first stimulus becomes an output of the Stimulus that uses
+// the file, its code written again, so that the run feeds it; a channel already an
+// output leaves the document alone.
+TEST_F(StimulusCliTest, ANewChannelBecomesAnOutputOfTheStimulusThatUsesTheFile) {
+    const std::string documentPath = dir_ + "demo.dcm";
+    ASSERT_EQ(Shape("--shape constant").status, 0);  // Moteur: already an output
+    const std::string untouched = ReadFileBytes(documentPath);
+    TRun run = Run("stimulus shape " + document_ + " '" + file_ + "' --channel Consigne --shape constant");
+    ASSERT_EQ(run.status, 0) << run.output;
+    Contains(run, "Canal \"Consigne\" ajouté aux sorties de 1 Stimulus du protocole ; protocole enregistré");
+    const std::string document = ReadFileBytes(documentPath);
+    EXPECT_NE(document, untouched);
+    const size_t stimulus = document.find("FICHIER=\"Stimuli/Perturbation.dat\"");
+    ASSERT_NE(stimulus, std::string::npos);
+    const size_t end = document.find("</FONCTION>", stimulus);
+    const std::string instance = document.substr(stimulus, end - stimulus);
+    EXPECT_NE(instance.find("<SORTIE NOM=\"Moteur\"/>"), std::string::npos) << instance;
+    EXPECT_NE(instance.find("<SORTIE NOM=\"Consigne\"/>"), std::string::npos) << instance;
+    EXPECT_NE(instance.find("Consigne_tab"), std::string::npos) << instance;
+    // Again: nothing more to add.
+    run = Run("stimulus shape " + document_ + " '" + file_ + "' --channel Consigne --shape constant");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("ajouté aux sorties"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFileBytes(documentPath), document);
+}
+
 TEST_F(StimulusCliTest, ShowRefusesABrokenFile) {
     ASSERT_EQ(Shape("--shape constant").status, 0);
     const std::string good = ReadFileBytes(file_);
