@@ -2,20 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTimer>
@@ -32,6 +26,7 @@
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
+#include "gui/stimuli/signal_chart.h"
 #include "gui/stimuli/stimuli_appl_form.h"
 
 namespace pexaro::gui {
@@ -43,38 +38,6 @@ const int kStimulusRole = Qt::UserRole + 1;
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-QColor SeriesColor(int i) {
-    static const QColor colors[] = {QColor(255, 220, 0),   QColor(0, 220, 255),  QColor(90, 255, 90),
-                                    QColor(255, 90, 255),  QColor(255, 150, 40), QColor(255, 90, 90),
-                                    QColor(160, 160, 255), QColor(230, 230, 230)};
-    return colors[i % 8];
-}
-
-const QCPScatterStyle::ScatterShape kPointShapes[] = {
-    QCPScatterStyle::ssSquare,   QCPScatterStyle::ssCircle, QCPScatterStyle::ssTriangle,
-    QCPScatterStyle::ssTriangleInverted, QCPScatterStyle::ssPlus, QCPScatterStyle::ssCross,
-    QCPScatterStyle::ssStar};
-
-// The duration box takes the digits, the decimal separators, Backspace and Enter.
-class TDurationFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
-                                 key->key() == Qt::Key_Enter || key->key() == Qt::Key_Delete ||
-                                 key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                                 key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
-                                 key->key() == Qt::Key_Tab || (key->modifiers() & Qt::ControlModifier);
-            const bool accepted = text.size() == 1 && (text[0].isDigit() || text[0] == '.' || text[0] == ',');
-            if (!editing && !accepted) return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 }  // namespace
@@ -221,7 +184,7 @@ QWidget* TStimuliForm::BuildLeftPanel() {
     durationRow->addWidget(new QLabel(QStringLiteral(" Durée (ms) :"), panel));
     durationBox_ = new QLineEdit(QStringLiteral("0.0"), panel);
     durationBox_->setObjectName(QStringLiteral("DureeEdit"));
-    durationBox_->installEventFilter(new TDurationFilter(durationBox_));
+    FilterDurationKeys(durationBox_);
     durationRow->addWidget(durationBox_, 1);
     auto* validate = new QToolButton(panel);
     validate->setObjectName(QStringLiteral("DureeButton"));
@@ -231,58 +194,10 @@ QWidget* TStimuliForm::BuildLeftPanel() {
     v->addLayout(durationRow);
     v->addSpacing(6);
 
-    options_ = new QGroupBox(QStringLiteral(" Options des graphes "), panel);
-    options_->setObjectName(QStringLiteral("OptionsGroupBox"));
-    auto* o = new QVBoxLayout(options_);
-    auto check = [&](const char* name, const QString& caption, bool on) {
-        auto* c = new QCheckBox(caption, options_);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setChecked(on);
-        o->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, [this] { Refresh(); });
-        return c;
-    };
-    xAxis_ = check("AxeXCheckBox", QStringLiteral("Afficher axe abscisse"), true);
-    yAxis_ = check("AxeYCheckBox", QStringLiteral("Afficher axe ordonnée"), true);
-    grid_ = check("GrilleCheckBox", QStringLiteral("Afficher la Grille"), true);
-    stairs_ = check("EscalierCheckBox", QStringLiteral("Courbes en escalier"), true);
-    points_ = check("PointsCheckBox", QStringLiteral("Afficher les points"), false);
-    pointGroup_ = new QGroupBox(options_);
-    pointGroup_->setObjectName(QStringLiteral("PointsGroupBox"));
-    auto* pg = new QGridLayout(pointGroup_);
-    pg->addWidget(new QLabel(QStringLiteral("Type :"), pointGroup_), 0, 0);
-    pointType_ = new QComboBox(pointGroup_);
-    pointType_->setObjectName(QStringLiteral("TypePointComboBox"));
-    pointType_->addItems({QStringLiteral("Rectangle"), QStringLiteral("Cercle"), QStringLiteral("Triangle"),
-                          QStringLiteral("Triangle bas"), QStringLiteral("Croix"), QStringLiteral("Croix diagonale"),
-                          QStringLiteral("Etoile")});
-    pg->addWidget(pointType_, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("Taille :"), pointGroup_), 1, 0);
-    pointSize_ = new QSpinBox(pointGroup_);
-    pointSize_->setObjectName(QStringLiteral("TaillePointSpinEdit"));
-    pointSize_->setRange(2, 20);
-    pointSize_->setValue(2);
-    pg->addWidget(pointSize_, 1, 1);
-    values_ = new QCheckBox(QStringLiteral("Afficher les valeurs"), pointGroup_);
-    values_->setObjectName(QStringLiteral("ValeursCheckBox"));
-    pg->addWidget(values_, 2, 0, 1, 2);
-    o->addWidget(pointGroup_);
-    pointGroup_->setEnabled(false);
-    auto* widthRow = new QHBoxLayout;
-    widthRow->addWidget(new QLabel(QStringLiteral("Epaisseur du tracé :"), options_));
-    lineWidth_ = new QSpinBox(options_);
-    lineWidth_->setObjectName(QStringLiteral("EpaisseurSpinEdit"));
-    lineWidth_->setRange(1, 20);
-    lineWidth_->setValue(1);
-    widthRow->addWidget(lineWidth_);
-    o->addLayout(widthRow);
+    options_ = new TSignalOptionsBox(panel);
     v->addWidget(options_);
 
-    connect(points_, &QCheckBox::toggled, pointGroup_, &QWidget::setEnabled);
-    connect(values_, &QCheckBox::toggled, this, [this] { Refresh(); });
-    connect(pointType_, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
-    connect(pointSize_, &QSpinBox::valueChanged, this, [this] { Refresh(); });
-    connect(lineWidth_, &QSpinBox::valueChanged, this, [this] { Refresh(); });
+    connect(options_, &TSignalOptionsBox::Changed, this, [this] { Refresh(); });
     connect(addButton_, &QPushButton::clicked, this, &TStimuliForm::AddChannel);
     connect(removeButton_, &QPushButton::clicked, this, &TStimuliForm::RemoveChannel);
     connect(channelList_, &QListWidget::itemSelectionChanged, this, &TStimuliForm::SelectionChanged);
@@ -298,29 +213,9 @@ QWidget* TStimuliForm::BuildLeftPanel() {
 void TStimuliForm::BuildChart() {
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("Chart"));
-    chart_->setBackground(Qt::black);
-    chart_->axisRect()->setBackground(Qt::black);
-    for (QCPAxis* axis : {chart_->xAxis, chart_->yAxis}) {
-        axis->setBasePen(QPen(Qt::white));
-        axis->setTickPen(QPen(Qt::white));
-        axis->setSubTickPen(QPen(Qt::white));
-        axis->setTickLabelColor(Qt::white);
-        axis->setLabelColor(Qt::white);
-        axis->grid()->setPen(QPen(QColor(90, 90, 90), 0, Qt::DotLine));
-        // The zero line is a grid line: white, it would pass for a curve.
-        axis->grid()->setZeroLinePen(QPen(QColor(140, 140, 140), 0, Qt::DashLine));
-    }
+    PrepareSignalChart(chart_);
     chart_->xAxis->setLabel(QStringLiteral("Temps (ms)"));
     chart_->yAxis->setLabel(QStringLiteral("Valeur"));
-    chart_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    // The legend in the top right corner of the graph, the series side by side. (In a row of
-    // the outer layout, an empty legend would squeeze the graph to its width.)
-    chart_->legend->setVisible(true);
-    chart_->legend->setBrush(QColor(0, 0, 0, 200));
-    chart_->legend->setBorderPen(QPen(QColor(90, 90, 90)));
-    chart_->legend->setTextColor(Qt::white);
-    chart_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     hint_ = new QCPItemText(chart_);
     hint_->setClipToAxisRect(false);
     hint_->position->setType(QCPItemPosition::ptAxisRectRatio);
@@ -436,8 +331,12 @@ void TStimuliForm::SelectionChanged() {
 }
 
 void TStimuliForm::Refresh() {
-    chart_->clearGraphs();
-    chart_->clearItems();  // the value labels; the hint is made again below
+    std::vector<TSignalCurve> curves;
+    for (int i = 0; set_ && i < channelList_->count(); ++i) {
+        const TStimulus* s = ItemStimulus(i);
+        if (s && s->Visible) curves.push_back({Q(s->Name), &s->Values, 1000.0 / s->Frequency, SignalColor(i)});
+    }
+    const int shown = DrawSignals(chart_, curves, *options_);  // the value labels go with the old curves
     hint_ = new QCPItemText(chart_);
     hint_->setClipToAxisRect(false);
     hint_->position->setType(QCPItemPosition::ptAxisRectRatio);
@@ -447,40 +346,6 @@ void TStimuliForm::Refresh() {
     big.setPointSize(big.pointSize() + 2);
     hint_->setFont(big);
     if (!set_) return;
-    int shown = 0, labels = 0;
-    const int kMaxLabels = 400;
-    for (int i = 0; i < channelList_->count(); ++i) {
-        TStimulus* s = ItemStimulus(i);
-        if (!s || !s->Visible) continue;
-        QCPGraph* g = chart_->addGraph();
-        g->setName(Q(s->Name));
-        QVector<double> x(static_cast<int>(s->Count())), y(static_cast<int>(s->Count()));
-        for (size_t k = 0; k < s->Count(); ++k) {
-            x[static_cast<int>(k)] = s->X(k);
-            y[static_cast<int>(k)] = s->Values[k];
-        }
-        g->setData(x, y, true);
-        const QColor color = SeriesColor(i);
-        g->setPen(QPen(color, lineWidth_->value()));
-        g->setLineStyle(stairs_->isChecked() ? QCPGraph::lsStepLeft : QCPGraph::lsLine);
-        if (points_->isChecked()) {
-            g->setScatterStyle(QCPScatterStyle(kPointShapes[pointType_->currentIndex() < 0 ? 0 : pointType_->currentIndex()],
-                                               color, color, pointSize_->value()));
-            if (values_->isChecked())
-                for (size_t k = 0; k < s->Count() && labels < kMaxLabels; ++k, ++labels) {
-                    auto* label = new QCPItemText(chart_);
-                    label->position->setCoords(s->X(k), s->Values[k]);
-                    label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-                    label->setText(Q(UserNumberFormat().Float(s->Values[k])));
-                    label->setColor(color);
-                }
-        }
-        ++shown;
-    }
-    chart_->xAxis->setVisible(xAxis_->isChecked());
-    chart_->yAxis->setVisible(yAxis_->isChecked());
-    chart_->xAxis->grid()->setVisible(grid_->isChecked());
-    chart_->yAxis->grid()->setVisible(grid_->isChecked());
     if (shown > 0) {
         chart_->rescaleAxes();
         const QCPRange y = chart_->yAxis->range();
@@ -593,32 +458,9 @@ void TStimuliForm::ImportBinary() {
     if (applForm_->ImportBinary(path)) set_->Modified = true;
 }
 
-void TStimuliForm::ChooseBackground() {
-    const QColor color = Dialogs().Color(this, chart_->axisRect()->backgroundBrush().color());
-    if (!color.isValid()) return;
-    chart_->setBackground(color);
-    chart_->axisRect()->setBackground(color);
-    chart_->legend->setBrush(color);
-    chart_->replot();
-}
+void TStimuliForm::ChooseBackground() { ChooseSignalBackground(this, chart_); }
 
-void TStimuliForm::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("Aperçu avant impression"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        QCPPainter painter(target);
-        const QRectF page = target->pageRect(QPrinter::DevicePixel);
-        const int width = chart_->width(), height = chart_->height();
-        const double scale = std::min(page.width() / width, page.height() / height);
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        painter.scale(scale, scale);
-        chart_->toPainter(&painter, width, height);
-    });
-    preview.exec();
-}
+void TStimuliForm::Print() { PrintSignalChart(this, chart_); }
 
 void TStimuliForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -13,19 +13,18 @@
 #include "core/stimuli/stimulus_channels.h"
 
 class QAction;
-class QCheckBox;
 class QComboBox;
 class QCPItemText;
 class QCustomPlot;
-class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class QSplitter;
 class QWidget;
 
 namespace pexaro::gui {
+
+class TSignalOptionsBox;
 
 class TStimuliApplForm;
 
@@ -101,13 +100,7 @@ private:
     QListWidget* channelList_ = nullptr;
     QPushButton* removeButton_ = nullptr;
     QLineEdit* durationBox_ = nullptr;
-    QGroupBox* options_ = nullptr;
-    QCheckBox *xAxis_ = nullptr, *yAxis_ = nullptr, *grid_ = nullptr, *stairs_ = nullptr, *points_ = nullptr,
-              *values_ = nullptr;
-    QComboBox* pointType_ = nullptr;
-    QSpinBox* pointSize_ = nullptr;
-    QSpinBox* lineWidth_ = nullptr;
-    QGroupBox* pointGroup_ = nullptr;
+    TSignalOptionsBox* options_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     QCPItemText* hint_ = nullptr;
