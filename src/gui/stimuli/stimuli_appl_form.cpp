@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/error.h"
+#include "core/simulation/generator.h"
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
@@ -177,12 +179,33 @@ QComboBox* TStimuliApplForm::Choice(TShape shape, const std::string& key) const 
 void TStimuliApplForm::SetTarget(TStimuli* set, TStimulus* stimulus) {
     set_ = set;
     stimulus_ = stimulus;
+    generator_ = nullptr;
     apply_->setEnabled(stimulus != nullptr);
     UpdateTargetLabel();
     UpdatePlan();
 }
 
+void TStimuliApplForm::SetGeneratorTarget(TGenerator* generator, const QString& channel) {
+    set_ = nullptr;
+    stimulus_ = nullptr;
+    generator_ = generator;
+    generatorChannel_ = channel;
+    ShowKind(generator ? (generator->Kind == "int" ? "num" : "ana") : "");
+    SetDuration(generator ? generator->DurationMs() : 0);
+}
+
+void TStimuliApplForm::closeEvent(QCloseEvent* event) {
+    if (generator_) SetTarget(nullptr, nullptr);
+    QDialog::closeEvent(event);
+}
+
 void TStimuliApplForm::UpdateTargetLabel() {
+    if (generator_) {
+        target_->setText(QStringLiteral("Générateur de <b>") + generatorChannel_.toHtmlEscaped() +
+                         QStringLiteral("</b> (") + Number(generator_->Frequency) + QStringLiteral(" Hz, de 0 à ") +
+                         Number(duration_) + QStringLiteral(" ms)"));
+        return;
+    }
     if (!stimulus_ || !set_) {
         target_->setText(QStringLiteral("Aucun stimulus : sélectionnez un seul canal dans la liste de l'éditeur."));
         return;
@@ -210,7 +233,7 @@ void TStimuliApplForm::ShowKind(const std::string& kind) {
     }
     if (firstVisible >= 0 && !tabWidget_->isTabVisible(tabWidget_->currentIndex()))
         tabWidget_->setCurrentIndex(firstVisible);
-    apply_->setEnabled(stimulus_ != nullptr && firstVisible >= 0);
+    apply_->setEnabled((stimulus_ != nullptr || generator_ != nullptr) && firstVisible >= 0);
 }
 
 void TStimuliApplForm::ShowShape(TShape shape) {
@@ -256,35 +279,64 @@ TShapeValues TStimuliApplForm::Values(const TTab& tab) const {
 }
 
 bool TStimuliApplForm::Apply() {
-    if (!stimulus_ || !set_) return false;
+    if ((!stimulus_ || !set_) && !generator_) return false;
     const TTab& tab = tabs_[static_cast<size_t>(tabWidget_->currentIndex())];
     if (!tabWidget_->isTabVisible(tabWidget_->currentIndex())) return false;
     TShapeResult result;
     bool ok = false;
     {
         TWaitCursor wait;
-        ok = Guarded(this, [&] { result = ApplyShape(tab.Shape, Values(tab), add_->isChecked(), *set_, *stimulus_); });
+        ok = Guarded(this, [&] {
+            result = generator_ ? ApplyShape(tab.Shape, Values(tab), add_->isChecked(), generator_->Frequency,
+                                             duration_, generator_->Values)
+                                : ApplyShape(tab.Shape, Values(tab), add_->isChecked(), *set_, *stimulus_);
+        });
     }
     if (!ok) return false;
-    emit StimulusChanged(stimulus_);
+    if (generator_)
+        emit GeneratorChanged(generator_);
+    else
+        emit StimulusChanged(stimulus_);
     if (!result.Note.empty()) Dialogs().Inform(this, Q(result.Note));
     return true;
 }
 
 bool TStimuliApplForm::ImportText(const QString& path) {
-    if (!stimulus_) return false;
+    if (!stimulus_ && !generator_) return false;
     TWaitCursor wait;
-    if (!Guarded(this, [&] { stimulus_->ImportText(SPath(path)); })) return false;
-    emit StimulusChanged(stimulus_);
+    if (!Guarded(this, [&] {
+            if (generator_)
+                generator_->ImportText(SPath(path));
+            else
+                stimulus_->ImportText(SPath(path));
+        }))
+        return false;
+    ImportDone();
     return true;
 }
 
 bool TStimuliApplForm::ImportBinary(const QString& path) {
-    if (!stimulus_) return false;
+    if (!stimulus_ && !generator_) return false;
     TWaitCursor wait;
-    if (!Guarded(this, [&] { stimulus_->ImportBinary(SPath(path), false); })) return false;
-    emit StimulusChanged(stimulus_);
+    if (!Guarded(this, [&] {
+            if (generator_)
+                generator_->ImportBinary(SPath(path));
+            else
+                stimulus_->ImportBinary(SPath(path), false);
+        }))
+        return false;
+    ImportDone();
     return true;
+}
+
+void TStimuliApplForm::ImportDone() {
+    if (!generator_) {
+        emit StimulusChanged(stimulus_);
+        return;
+    }
+    // An import sets the generator's length: the shapes' duration follows it.
+    SetDuration(generator_->DurationMs());
+    emit GeneratorChanged(generator_);
 }
 
 void TStimuliApplForm::UpdatePlan() {
@@ -293,7 +345,7 @@ void TStimuliApplForm::UpdatePlan() {
     const TTab& tab = tabs_[static_cast<size_t>(TShape::ModSquare)];
     plan_ = TModSquarePlan();
     try {
-        const double sampling = stimulus_ ? stimulus_->Frequency : 0;
+        const double sampling = generator_ ? generator_->Frequency : stimulus_ ? stimulus_->Frequency : 0;
         plan_ = ComputeModSquarePlan(Values(tab), set_ ? set_->Duration : duration_, sampling, UserNumberFormat());
         total_->setText(plan_.Empty() ? QStringLiteral("-") : Number(plan_.T * 1000));
         bmax_->setText(Number(plan_.Bmax));

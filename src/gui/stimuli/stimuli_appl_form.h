@@ -18,6 +18,10 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 
+namespace pexaro {
+class TGenerator;
+}
+
 namespace pexaro::gui {
 
 // The shape window "Appliquer ...", in stimulus mode: one tab per shape,
@@ -32,6 +36,11 @@ public:
     // The target: a stimulus of a set, or none (no single selection).
     void SetTarget(TStimuli* set, TStimulus* stimulus);
     TStimulus* Target() const { return stimulus_; }
+    // Generator mode: the shapes and imports go to a simulated input's signal
+    // generator (`channel` names it), the tabs of its kind shown, the duration its
+    // own. Closing the window ends the mode.
+    void SetGeneratorTarget(TGenerator* generator, const QString& channel);
+    TGenerator* GeneratorTarget() const { return generator_; }
     // The target's duration (ms): the "A" boxes that showed the previous one follow.
     void SetDuration(double durationMs);
     // Shows the tabs of a kind ("ana", "num", "canint"), or none for an empty kind.
@@ -59,6 +68,11 @@ public slots:
 signals:
     // A stimulus's values changed (shape or import): redraw it.
     void StimulusChanged(TStimulus* stimulus);
+    // The same for the generator of generator mode.
+    void GeneratorChanged(TGenerator* generator);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct TTab {
@@ -71,6 +85,7 @@ private:
     void UpdatePlan();
     void UpdatePulse();
     void UpdateTargetLabel();
+    void ImportDone();
 
     std::vector<TTab> tabs_;
     QTabWidget* tabWidget_;
@@ -87,6 +102,8 @@ private:
     bool placed_ = false;
     TStimuli* set_ = nullptr;
     TStimulus* stimulus_ = nullptr;
+    TGenerator* generator_ = nullptr;
+    QString generatorChannel_;
 };
 
 }  // namespace pexaro::gui
