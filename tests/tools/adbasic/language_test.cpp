@@ -203,7 +203,7 @@ TEST_F(LanguageTest, RejectedPrograms) {
           {6, "Emplacement mémoire inconnu : NOWHERE"},
           {8, "Taille de tableau incorrecte : x (une constante entière positive est attendue)"}}},
         {"DIM inside a block", {declarations, "EVENT:", "IF (a = 1) THEN", "   DIM b AS LONG", "ENDIF"},
-         {{4, "DIM impossible dans un bloc ou un sous-programme"}}},
+         {{4, "DIM impossible dans un bloc"}}},
         {"statement outside a section",
          {declarations, "a = 1", "EVENT:"},
          {{2, "Instruction en dehors d'une section (LOWINIT:, INIT:, EVENT: ou FINISH:)"}}},
