@@ -26,13 +26,14 @@ void AddProIISerial(TRoutineTable& t) {
     t.Add(Answer("P2_READ_FIFO", 2, kSerialNothingReceived));
 }
 
-// A CAN bus without a partner: `m` leading arguments (none on the Gold, module and
-// CAN number on Pro modules). CAN_MSG is the program's own: bytes 1-8, length in 9.
+// A CAN bus without a partner: `m` leading arguments (the CAN number on the Gold
+// and Gold II, module and CAN number on Pro modules). CAN_MSG is the program's
+// own: bytes 1-8, length in 9. The rate setting answers the rate asked for.
 void AddCan(TRoutineTable& t, int m) {
     t.Add(NoOp("INIT_CAN", m));
     t.Add(NoOp("SET_CAN_REG", 2 + m));
     t.Add(Answer("GET_CAN_REG", 1 + m, 0));
-    t.Add(NoOp("SET_CAN_BAUDRATE", 1 + m));
+    t.Add(Fn("SET_CAN_BAUDRATE", 1 + m, [m](TVirtualProcess&, const int32_t* v) { return v[m]; }));
     t.Add(NoOp("EN_RECEIVE", 3 + m));
     t.Add(NoOp("EN_TRANSMIT", 3 + m));
     t.Add(NoOp("TRANSMIT", 2 + m));
@@ -60,13 +61,14 @@ void AddHardwareRoutines(TRoutineTable& t, adbasic::TSystem system, std::shared_
             AddGoldDigital(t, hw);
             AddGoldCounters(t, hw);
             AddSerial(t, 0);
-            AddCan(t, 0);
+            AddCan(t, 1);
             break;
         case adbasic::TSystem::GoldII:  // ADwinGoldII.inc
             AddGoldIIAnalog(t, hw);
             AddGoldIIDigital(t, hw);
             AddGoldIICounters(t, hw);
             AddSerial(t, 0);
+            AddCan(t, 1);
             break;
         case adbasic::TSystem::Pro:  // ADWINPRO.INC, ADWPAD.INC, ADWPDA.INC, ADWPDIO.INC, ADWPEXT.INC
             AddProCommon(t);
