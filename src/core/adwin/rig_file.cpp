@@ -71,7 +71,7 @@ struct TEntry {
     bool Used = false;
 };
 
-enum class TSectionKind { AnalogInput, DigitalLine, Counter };
+enum class TSectionKind { AnalogInput, DigitalLine, Counter, SerialPort };
 
 struct TSection {
     TSectionKind Kind = TSectionKind::AnalogInput;
@@ -174,9 +174,17 @@ private:
                                             std::to_string(TVirtualRig::kCounters) + ").");
                         continue;
                     }
+                } else if ((n = SectionNumber(folded, "PORTSERIE")) >= 0) {
+                    s.Kind = TSectionKind::SerialPort;
+                    if (n < 1 || n > TVirtualRig::kSerialPorts) {
+                        Problem(number, "le port série " + std::to_string(n) + " n'existe pas (1 à " +
+                                            std::to_string(TVirtualRig::kSerialPorts) + ").");
+                        continue;
+                    }
                 } else {
                     Problem(number, "section inconnue [" + Shown(name) +
-                                        "] (attendu : [EntreeAnalogiqueN], [VoieNumeriqueN] ou [CompteurN]).");
+                                        "] (attendu : [EntreeAnalogiqueN], [VoieNumeriqueN], [CompteurN] ou "
+                                        "[PortSerieN]).");
                     continue;
                 }
                 s.Number = n;
@@ -293,27 +301,36 @@ private:
         return seed;
     }
 
-    // The samples of a replay file, empty with a problem when it cannot be used.
-    std::vector<float> Samples(TEntry* e, std::string& resolved) {
-        std::string name = e->Value;
+    // The file an entry names, beside the rig file unless absolute, and its size;
+    // false with a problem when it cannot be used.
+    bool DataFile(TEntry* e, std::string& name, std::string& resolved, std::uintmax_t& size) {
+        name = e->Value;
         for (char& c : name)
             if (c == '\\') c = '/';
         if (name.empty()) {
             Problem(e->Line, e->Key + " : aucun fichier n'est donné.");
-            return {};
+            return false;
         }
         resolved = name.front() == '/' ? name : dir_ + name;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(resolved, ec)) {
             Problem(e->Line, "le fichier \"" + Shown(name) + "\" n'existe pas ou n'est pas un fichier (" + Shown(resolved) + ").");
-            return {};
+            return false;
         }
-        const std::uintmax_t size = std::filesystem::file_size(resolved, ec);
+        size = std::filesystem::file_size(resolved, ec);
         if (ec || size > kMaxReplayFileBytes) {
             Problem(e->Line, "le fichier \"" + Shown(name) + "\" " +
                                  (ec ? "ne peut pas être lu." : "est trop grand (plus de 256 Mo)."));
-            return {};
+            return false;
         }
+        return true;
+    }
+
+    // The samples of a replay file, empty with a problem when it cannot be used.
+    std::vector<float> Samples(TEntry* e, std::string& resolved) {
+        std::string name;
+        std::uintmax_t size = 0;
+        if (!DataFile(e, name, resolved, size)) return {};
         std::vector<float> values;
         try {
             if (EndsWith(UpperCaseAscii(resolved), ".SAU")) {
@@ -364,8 +381,42 @@ private:
         return values;
     }
 
+    // A serial port's byte stream: every byte of the file, as it is.
+    void ApplySerial(TVirtualRig& rig, TSection& s) {
+        const size_t before = problems_.size();
+        TEntry* file = Required(s, "FICHIER", "Fichier", " (les octets qui arrivent sur le port)");
+        TSerialStream stream;
+        stream.Rate = Number(Find(s, "CADENCE"), 0, kMaxRate, true, stream.Rate);
+        if (TEntry* end = Find(s, "APRESFIN")) {
+            const std::string v = Fold(end->Value);
+            if (v == "BOUCLE") stream.Loop = true;
+            else if (v != "ARRET")
+                Problem(end->Line, end->Key + " = \"" + Shown(end->Value) + "\" : Boucle ou Arret attendu.");
+        }
+        Unused(s);
+        std::string name;
+        std::uintmax_t size = 0;
+        if (file == nullptr || !DataFile(file, name, stream.File, size)) return;
+        if (size > kMaxReplayTextBytes) {
+            Problem(file->Line, "le fichier \"" + Shown(name) + "\" est trop grand (plus de 64 Mo).");
+            return;
+        }
+        try {
+            stream.Bytes = std::make_shared<const std::string>(ReadFileBytes(stream.File));
+        } catch (const EPexaro& x) {
+            Problem(file->Line, x.what());
+            return;
+        }
+        if (stream.Bytes->empty()) Problem(file->Line, "le fichier \"" + Shown(name) + "\" ne contient aucun octet.");
+        if (problems_.size() == before) rig.SetSerialStream(s.Number, std::move(stream));
+    }
+
     void Apply(TVirtualRig& rig, TSection& s) {
         const size_t before = problems_.size();
+        if (s.Kind == TSectionKind::SerialPort) {
+            ApplySerial(rig, s);
+            return;
+        }
         if (s.Kind == TSectionKind::Counter) {
             const double rate = Number(Required(s, "FREQUENCE", "Frequence", " (coups par seconde)"), 0, kMaxRate, false, 0);
             Unused(s);
