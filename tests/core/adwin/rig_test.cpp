@@ -380,6 +380,19 @@ TEST_F(RigFileTest, HostileFilesAreRefusedWithoutHarm) {
     EXPECT_NE(Refusal(big).find("trop grand"), std::string::npos);
 }
 
+TEST_F(RigFileTest, TheHelpPagesSerialPortExampleIsAGoodFile) {
+    std::ifstream page(std::string(PEXARO_SOURCE_DIR) + "/resources/Aide/Docs/banc_virtuel.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const size_t begin = html.find("<pre>", html.find("name=\"ports\""));
+    const size_t end = html.find("</pre>", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    Write("polhemus.bin", "0123");
+    const TVirtualRig rig = TVirtualRig::ReadFile(Write("BancVirtuel.ini", html.substr(begin + 5, end - begin - 5)));
+    EXPECT_TRUE(rig.SerialStream(2).Loop);
+    EXPECT_EQ(rig.SerialStream(2).Byte(5), '1');
+}
+
 TEST_F(RigFileTest, TheHelpPagesExampleIsAGoodFile) {
     std::ifstream page(std::string(PEXARO_SOURCE_DIR) + "/resources/Aide/Docs/banc_virtuel.html");
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
