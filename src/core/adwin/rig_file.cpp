@@ -81,6 +81,21 @@ struct TSection {
     std::vector<TEntry> Entries;
 };
 
+// The sections of a rig file: the folded name before the number, and what the
+// number counts on the rig.
+struct TSectionName {
+    const char* Prefix;
+    TSectionKind Kind;
+    int Count;
+    const char* What;
+};
+const TSectionName kSectionNames[] = {
+    {"ENTREEANALOGIQUE", TSectionKind::AnalogInput, TVirtualRig::kAnalogInputs, "l'entrée analogique"},
+    {"VOIENUMERIQUE", TSectionKind::DigitalLine, TVirtualRig::kDigitalLines, "la voie numérique"},
+    {"COMPTEUR", TSectionKind::Counter, TVirtualRig::kCounters, "le compteur"},
+    {"PORTSERIE", TSectionKind::SerialPort, TVirtualRig::kSerialPorts, "le port série"},
+};
+
 // "ENTREEANALOGIQUE12" → 12 when the prefix matches and the number is a plain decimal.
 int SectionNumber(const std::string& folded, const std::string& prefix) {
     if (folded.size() <= prefix.size() || folded.size() > prefix.size() + 3 || folded.compare(0, prefix.size(), prefix) != 0)
@@ -153,40 +168,24 @@ private:
                 s.Name = name;
                 s.Line = number;
                 int n = -1;
-                if ((n = SectionNumber(folded, "ENTREEANALOGIQUE")) >= 0) {
-                    s.Kind = TSectionKind::AnalogInput;
-                    if (n < 1 || n > TVirtualRig::kAnalogInputs) {
-                        Problem(number, "l'entrée analogique " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kAnalogInputs) + ").");
-                        continue;
+                const TSectionName* known = nullptr;
+                for (const TSectionName& k : kSectionNames)
+                    if ((n = SectionNumber(folded, k.Prefix)) >= 0) {
+                        known = &k;
+                        break;
                     }
-                } else if ((n = SectionNumber(folded, "VOIENUMERIQUE")) >= 0) {
-                    s.Kind = TSectionKind::DigitalLine;
-                    if (n < 1 || n > TVirtualRig::kDigitalLines) {
-                        Problem(number, "la voie numérique " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kDigitalLines) + ").");
-                        continue;
-                    }
-                } else if ((n = SectionNumber(folded, "COMPTEUR")) >= 0) {
-                    s.Kind = TSectionKind::Counter;
-                    if (n < 1 || n > TVirtualRig::kCounters) {
-                        Problem(number, "le compteur " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kCounters) + ").");
-                        continue;
-                    }
-                } else if ((n = SectionNumber(folded, "PORTSERIE")) >= 0) {
-                    s.Kind = TSectionKind::SerialPort;
-                    if (n < 1 || n > TVirtualRig::kSerialPorts) {
-                        Problem(number, "le port série " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kSerialPorts) + ").");
-                        continue;
-                    }
-                } else {
+                if (known == nullptr) {
                     Problem(number, "section inconnue [" + Shown(name) +
                                         "] (attendu : [EntreeAnalogiqueN], [VoieNumeriqueN], [CompteurN] ou "
                                         "[PortSerieN]).");
                     continue;
                 }
+                if (n < 1 || n > known->Count) {
+                    Problem(number, std::string(known->What) + " " + std::to_string(n) + " n'existe pas (1 à " +
+                                        std::to_string(known->Count) + ").");
+                    continue;
+                }
+                s.Kind = known->Kind;
                 s.Number = n;
                 const std::string id = std::to_string(static_cast<int>(s.Kind)) + ":" + std::to_string(n);
                 const auto found = seen.find(id);

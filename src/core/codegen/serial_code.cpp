@@ -407,6 +407,17 @@ void Bird(const TPort& p) {
     l.Finish.Add("error_FOB_", n, " = write_fifo", p.Open(), ",63)");
 }
 
+// The markers' streams with their flags, then the frame number: the same for
+// both CODAmotion units.
+void DeclareMarkers(const TPort& p) {
+    for (int k = 1; k <= p.Sensors; ++k) {
+        const std::string c = p.N + "_C" + IntToStr(k);
+        for (const char* a : kThreeAxes) p.L.Declare("DIM ", c, a, " AS FLOAT");
+        for (const char* a : kThreeAxes) p.L.Declare("DIM Nouveau_", c, a, " AS LONG");
+    }
+    p.L.Declare("DIM ", p.N, "_FRAMEID AS FLOAT");
+}
+
 void CodaMotion(const TPort& p) {
     TProgramLists& l = p.L;
     const std::string& N = p.N;
@@ -427,12 +438,7 @@ void CodaMotion(const TPort& p) {
     l.Declare("REM ******** DEBUT déclaration variables CODAmotion");
     l.Declare("DIM ", N, "_values[", IntToStr(3LL * p.Sensors + 1), "] AS LONG");
     l.Declare("DIM ", N, "_repSerial AS LONG");
-    for (int k = 1; k <= p.Sensors; ++k) {
-        const std::string c = N + "_C" + IntToStr(k);
-        for (const char* a : kThreeAxes) l.Declare("DIM ", c, a, " AS FLOAT");
-        for (const char* a : kThreeAxes) l.Declare("DIM Nouveau_", c, a, " AS LONG");
-    }
-    l.Declare("DIM ", N, "_FRAMEID AS FLOAT");
+    DeclareMarkers(p);
     l.Declare("DIM ", N, "_frameStartFound AS LONG");
     l.Declare("DIM ", N, "_dataSerial[2] AS LONG");
     l.Declare("DIM ", N, "_byteCounter AS LONG");
@@ -499,12 +505,7 @@ void CodaMotionCan(const TPort& p) {
     l.Declare("REM ******** DEBUT déclaration variables CODAmotion (CAN) n°", n);
     for (const char* a : {"_xValue", "_yValue", "_zValue", "_visibility"}) l.Declare("DIM ", N, a, "[", p.K, "] AS LONG");
     l.Declare("DIM ", marker, " AS LONG");
-    for (int k = 1; k <= p.Sensors; ++k) {
-        const std::string c = N + "_C" + IntToStr(k);
-        for (const char* a : kThreeAxes) l.Declare("DIM ", c, a, " AS FLOAT");
-        for (const char* a : kThreeAxes) l.Declare("DIM Nouveau_", c, a, " AS LONG");
-    }
-    l.Declare("DIM ", N, "_FRAMEID AS FLOAT");
+    DeclareMarkers(p);
     l.Declare("REM ******** FIN déclaration variables CODAmotion (CAN) n°", n);
     l.Declare(Stars(45));
 
