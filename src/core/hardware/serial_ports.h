@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/hardware/channel_edit.h"
+#include "core/model/channel_info.h"
 #include "core/model/root.h"
 
 namespace pexaro {
@@ -23,8 +24,6 @@ extern const std::vector<std::string> kSerialModes;         // "Continu (120,60,
 extern const std::vector<std::string> kSerialFrequencies;   // "120", "60", "40", "30"
 extern const std::vector<std::string> kSerialSensorCounts;  // "1", "2", "3", "4"
 extern const char* const kContinuousMode;                   // the mode whose frequency follows the sensors
-// A CAN message names its marker in 7 bits.
-inline constexpr int kMaxSerialSensors = 127;
 
 // One control of a port: what it shows (a list entry, or what was typed in a free
 // entry; empty when nothing is chosen), whether it can be changed, and whether it
