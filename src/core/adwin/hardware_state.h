@@ -58,6 +58,9 @@ struct THardware {
     };
     std::array<TCounter, TVirtualRig::kCounters> Counters{};
 
+    // The bytes of each serial port's stream already read or lost.
+    std::array<uint64_t, TVirtualRig::kSerialPorts> SerialTaken{};
+
     // What the lines read: output lines their latch, input lines the rig.
     uint32_t InputWord(double seconds) const {
         uint32_t word = Latch & Outputs;

@@ -144,7 +144,7 @@ TVirtualRig::TVirtualRig() {
 }
 
 TVirtualRig::TVirtualRig(const TVirtualRig& other)
-    : analogIn_(other.analogIn_), digitalIn_(other.digitalIn_), counterRate_(other.counterRate_) {
+    : analogIn_(other.analogIn_), digitalIn_(other.digitalIn_), counterRate_(other.counterRate_), serial_(other.serial_) {
     for (size_t i = 0; i < analogOut_.size(); ++i) analogOut_[i].store(other.analogOut_[i].load());
     digitalOut_.store(other.digitalOut_.load());
 }
@@ -154,6 +154,7 @@ TVirtualRig& TVirtualRig::operator=(const TVirtualRig& other) {
     analogIn_ = other.analogIn_;
     digitalIn_ = other.digitalIn_;
     counterRate_ = other.counterRate_;
+    serial_ = other.serial_;
     for (size_t i = 0; i < analogOut_.size(); ++i) analogOut_[i].store(other.analogOut_[i].load());
     digitalOut_.store(other.digitalOut_.load());
     return *this;
@@ -200,6 +201,30 @@ const TRigSource& TVirtualRig::AnalogSource(int n) const {
 const TRigSource& TVirtualRig::DigitalSource(int n) const {
     CheckNumber(n, kDigitalLines, "La voie numérique");
     return digitalIn_[static_cast<size_t>(n - 1)];
+}
+
+void TVirtualRig::SetSerialStream(int n, TSerialStream stream) {
+    CheckNumber(n, kSerialPorts, "Le port série");
+    serial_[static_cast<size_t>(n - 1)] = std::move(stream);
+}
+
+const TSerialStream& TVirtualRig::SerialStream(int n) const {
+    static const TSerialStream silent;
+    return n >= 1 && n <= kSerialPorts ? serial_[static_cast<size_t>(n - 1)] : silent;
+}
+
+uint64_t TSerialStream::ArrivedBy(double seconds) const {
+    if (!Bytes || Bytes->empty() || !(seconds > 0) || !(Rate > 0)) return 0;
+    const double arrived = std::floor(seconds * Rate);
+    const double size = static_cast<double>(Bytes->size());
+    if (!Loop) return static_cast<uint64_t>(std::min(arrived, size));
+    // Far beyond any run: the count stays exact in a double up to 2^53.
+    return static_cast<uint64_t>(std::min(arrived, 9.0e15));
+}
+
+int32_t TSerialStream::Byte(uint64_t k) const {
+    if (!Bytes || Bytes->empty()) return 0;
+    return static_cast<unsigned char>((*Bytes)[static_cast<size_t>(k % Bytes->size())]);
 }
 
 double TVirtualRig::CounterRate(int n) const {

@@ -56,6 +56,21 @@ struct TRigSource {
     double At(double seconds) const;
 };
 
+// The bytes that arrive on one serial port: Rate of them per second from the
+// boot, in the order of Bytes; after the last, the port stays silent, or the
+// bytes come again from the first (Loop). Without bytes the port is silent.
+struct TSerialStream {
+    std::shared_ptr<const std::string> Bytes;
+    double Rate = 11520;  // a 115200-baud line, ten bits a byte
+    bool Loop = false;
+    std::string File;  // the file the bytes come from, for messages
+
+    // How many bytes have arrived by that virtual time.
+    uint64_t ArrivedBy(double seconds) const;
+    // The k-th byte to arrive (0-based), 0..255.
+    int32_t Byte(uint64_t k) const;
+};
+
 // The rig file's name, beside the protocol document.
 inline constexpr const char* kRigFileName = "BancVirtuel.ini";
 
@@ -72,6 +87,7 @@ public:
     static constexpr int kAnalogOutputs = 8;
     static constexpr int kDigitalLines = 32;
     static constexpr int kCounters = 4;
+    static constexpr int kSerialPorts = 2;
 
     // Every input constant 0, counters still.
     TVirtualRig();
@@ -92,6 +108,10 @@ public:
     void SetDigitalSource(int n, TRigSource source);
     // Counts per second while the counter is enabled.
     void SetCounterRate(int n, double countsPerSecond);
+    // What arrives on serial port n (the channel number of the serial calls).
+    void SetSerialStream(int n, TSerialStream stream);
+    // A silent stream for a port outside the bank.
+    const TSerialStream& SerialStream(int n) const;
     const TRigSource& AnalogSource(int n) const;
     const TRigSource& DigitalSource(int n) const;
     double CounterRate(int n) const;
@@ -118,6 +138,7 @@ private:
     std::array<TRigSource, kAnalogInputs> analogIn_;
     std::array<TRigSource, kDigitalLines> digitalIn_;
     std::array<double, kCounters> counterRate_{};
+    std::array<TSerialStream, kSerialPorts> serial_;
     std::array<std::atomic<double>, kAnalogOutputs> analogOut_;
     std::atomic<uint32_t> digitalOut_{0};
 };

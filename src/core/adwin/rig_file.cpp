@@ -71,7 +71,7 @@ struct TEntry {
     bool Used = false;
 };
 
-enum class TSectionKind { AnalogInput, DigitalLine, Counter };
+enum class TSectionKind { AnalogInput, DigitalLine, Counter, SerialPort };
 
 struct TSection {
     TSectionKind Kind = TSectionKind::AnalogInput;
@@ -79,6 +79,21 @@ struct TSection {
     std::string Name;
     int Line = 0;
     std::vector<TEntry> Entries;
+};
+
+// The sections of a rig file: the folded name before the number, and what the
+// number counts on the rig.
+struct TSectionName {
+    const char* Prefix;
+    TSectionKind Kind;
+    int Count;
+    const char* What;
+};
+const TSectionName kSectionNames[] = {
+    {"ENTREEANALOGIQUE", TSectionKind::AnalogInput, TVirtualRig::kAnalogInputs, "l'entrée analogique"},
+    {"VOIENUMERIQUE", TSectionKind::DigitalLine, TVirtualRig::kDigitalLines, "la voie numérique"},
+    {"COMPTEUR", TSectionKind::Counter, TVirtualRig::kCounters, "le compteur"},
+    {"PORTSERIE", TSectionKind::SerialPort, TVirtualRig::kSerialPorts, "le port série"},
 };
 
 // "ENTREEANALOGIQUE12" → 12 when the prefix matches and the number is a plain decimal.
@@ -153,32 +168,24 @@ private:
                 s.Name = name;
                 s.Line = number;
                 int n = -1;
-                if ((n = SectionNumber(folded, "ENTREEANALOGIQUE")) >= 0) {
-                    s.Kind = TSectionKind::AnalogInput;
-                    if (n < 1 || n > TVirtualRig::kAnalogInputs) {
-                        Problem(number, "l'entrée analogique " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kAnalogInputs) + ").");
-                        continue;
+                const TSectionName* known = nullptr;
+                for (const TSectionName& k : kSectionNames)
+                    if ((n = SectionNumber(folded, k.Prefix)) >= 0) {
+                        known = &k;
+                        break;
                     }
-                } else if ((n = SectionNumber(folded, "VOIENUMERIQUE")) >= 0) {
-                    s.Kind = TSectionKind::DigitalLine;
-                    if (n < 1 || n > TVirtualRig::kDigitalLines) {
-                        Problem(number, "la voie numérique " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kDigitalLines) + ").");
-                        continue;
-                    }
-                } else if ((n = SectionNumber(folded, "COMPTEUR")) >= 0) {
-                    s.Kind = TSectionKind::Counter;
-                    if (n < 1 || n > TVirtualRig::kCounters) {
-                        Problem(number, "le compteur " + std::to_string(n) + " n'existe pas (1 à " +
-                                            std::to_string(TVirtualRig::kCounters) + ").");
-                        continue;
-                    }
-                } else {
+                if (known == nullptr) {
                     Problem(number, "section inconnue [" + Shown(name) +
-                                        "] (attendu : [EntreeAnalogiqueN], [VoieNumeriqueN] ou [CompteurN]).");
+                                        "] (attendu : [EntreeAnalogiqueN], [VoieNumeriqueN], [CompteurN] ou "
+                                        "[PortSerieN]).");
                     continue;
                 }
+                if (n < 1 || n > known->Count) {
+                    Problem(number, std::string(known->What) + " " + std::to_string(n) + " n'existe pas (1 à " +
+                                        std::to_string(known->Count) + ").");
+                    continue;
+                }
+                s.Kind = known->Kind;
                 s.Number = n;
                 const std::string id = std::to_string(static_cast<int>(s.Kind)) + ":" + std::to_string(n);
                 const auto found = seen.find(id);
@@ -293,27 +300,36 @@ private:
         return seed;
     }
 
-    // The samples of a replay file, empty with a problem when it cannot be used.
-    std::vector<float> Samples(TEntry* e, std::string& resolved) {
-        std::string name = e->Value;
+    // The file an entry names, beside the rig file unless absolute, and its size;
+    // false with a problem when it cannot be used.
+    bool DataFile(TEntry* e, std::string& name, std::string& resolved, std::uintmax_t& size) {
+        name = e->Value;
         for (char& c : name)
             if (c == '\\') c = '/';
         if (name.empty()) {
             Problem(e->Line, e->Key + " : aucun fichier n'est donné.");
-            return {};
+            return false;
         }
         resolved = name.front() == '/' ? name : dir_ + name;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(resolved, ec)) {
             Problem(e->Line, "le fichier \"" + Shown(name) + "\" n'existe pas ou n'est pas un fichier (" + Shown(resolved) + ").");
-            return {};
+            return false;
         }
-        const std::uintmax_t size = std::filesystem::file_size(resolved, ec);
+        size = std::filesystem::file_size(resolved, ec);
         if (ec || size > kMaxReplayFileBytes) {
             Problem(e->Line, "le fichier \"" + Shown(name) + "\" " +
                                  (ec ? "ne peut pas être lu." : "est trop grand (plus de 256 Mo)."));
-            return {};
+            return false;
         }
+        return true;
+    }
+
+    // The samples of a replay file, empty with a problem when it cannot be used.
+    std::vector<float> Samples(TEntry* e, std::string& resolved) {
+        std::string name;
+        std::uintmax_t size = 0;
+        if (!DataFile(e, name, resolved, size)) return {};
         std::vector<float> values;
         try {
             if (EndsWith(UpperCaseAscii(resolved), ".SAU")) {
@@ -364,8 +380,42 @@ private:
         return values;
     }
 
+    // A serial port's byte stream: every byte of the file, as it is.
+    void ApplySerial(TVirtualRig& rig, TSection& s) {
+        const size_t before = problems_.size();
+        TEntry* file = Required(s, "FICHIER", "Fichier", " (les octets qui arrivent sur le port)");
+        TSerialStream stream;
+        stream.Rate = Number(Find(s, "CADENCE"), 0, kMaxRate, true, stream.Rate);
+        if (TEntry* end = Find(s, "APRESFIN")) {
+            const std::string v = Fold(end->Value);
+            if (v == "BOUCLE") stream.Loop = true;
+            else if (v != "ARRET")
+                Problem(end->Line, end->Key + " = \"" + Shown(end->Value) + "\" : Boucle ou Arret attendu.");
+        }
+        Unused(s);
+        std::string name;
+        std::uintmax_t size = 0;
+        if (file == nullptr || !DataFile(file, name, stream.File, size)) return;
+        if (size > kMaxReplayTextBytes) {
+            Problem(file->Line, "le fichier \"" + Shown(name) + "\" est trop grand (plus de 64 Mo).");
+            return;
+        }
+        try {
+            stream.Bytes = std::make_shared<const std::string>(ReadFileBytes(stream.File));
+        } catch (const EPexaro& x) {
+            Problem(file->Line, x.what());
+            return;
+        }
+        if (stream.Bytes->empty()) Problem(file->Line, "le fichier \"" + Shown(name) + "\" ne contient aucun octet.");
+        if (problems_.size() == before) rig.SetSerialStream(s.Number, std::move(stream));
+    }
+
     void Apply(TVirtualRig& rig, TSection& s) {
         const size_t before = problems_.size();
+        if (s.Kind == TSectionKind::SerialPort) {
+            ApplySerial(rig, s);
+            return;
+        }
         if (s.Kind == TSectionKind::Counter) {
             const double rate = Number(Required(s, "FREQUENCE", "Frequence", " (coups par seconde)"), 0, kMaxRate, false, 0);
             Unused(s);

@@ -14,6 +14,7 @@
 #include "core/codegen/compilation.h"
 #include "core/codegen/expansion.h"
 #include "core/codegen/program_lists.h"
+#include "core/codegen/serial_code.h"
 #include "core/codegen/special_code.h"
 #include "core/functions/templates.h"
 #include "core/model/channel_info.h"
@@ -149,6 +150,9 @@ std::vector<std::string> BuildProgram(TProgramLists& l, TXMLROOTType root, int t
 
     EmitChannelCode(l, root, info, run.Inputs,
                     TChannelCodeContext{settings.SystemType, settings.AppDir + "Fonctions/Inf/"});
+    const TSerialCodeContext serial{settings.SystemType, settings.AdbasicVersion, settings.AppDir + "Fonctions/Inf/",
+                                    root.EXPERIENCE().FEG()};
+    for (TXMLPSERIEType port : root.PSERIE()) EmitSerialCode(l, port, serial);
 
     WalkTrialType(l, st, TWalkContext{run.Inputs, messages, refresh ? &run.Checked : nullptr});
 

@@ -159,6 +159,8 @@ int Append(TXMLROOTType root, TChannelKind kind) {
     return ChannelCount(root, kind) - 1;
 }
 
+}  // namespace
+
 // The channel table as it would be after an edit, made on a copy of the channels
 // (the trial types and subjects, often most of a document, are left out), so
 // that an edit the table refuses leaves the document as it was, and so that a
@@ -188,6 +190,8 @@ void CheckNameFree(const TInfoCanaux& after, const std::string& name) {
         throw EPexaro("Un autre canal s'appelle déjà \"" + name + "\" : les noms des canaux deviennent des noms de "
                       "variables des programmes, qui ne distinguent pas les majuscules ; choisissez-en un autre.");
 }
+
+namespace {
 
 void Propagate(TXMLROOTType root, const std::string& oldName, const std::string& newName,
                const TChannelContext& context) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/base/convert.h"
@@ -56,6 +57,14 @@ void ModifyChannel(TXMLROOTType root, TChannelKind kind, int index, const TChann
 // channel that a Stimulus drives; otherwise the element goes and the references
 // to it are removed from the trial types.
 void DeleteChannel(TXMLROOTType root, TChannelKind kind, int index, const TChannelContext& context);
+
+// The channel table as it would be after `edit`, made on a copy of the channels
+// alone: refuses (French message) an edit after which it cannot be built, and
+// leaves the document as it was.
+TInfoCanaux TableAfter(TXMLROOTType root, const TChannelContext& context,
+                       const std::function<void(TXMLROOTType)>& edit);
+// Refuses a name that more than one row of the table has, case aside.
+void CheckNameFree(const TInfoCanaux& after, const std::string& name);
 
 // The name of a stored channel; the number of channels of a kind.
 std::string ChannelName(TXMLROOTType root, TChannelKind kind, int index);

@@ -149,9 +149,13 @@ TInfoCanaux TXMLROOTType::BuildChannelInfo(int nbProcess, int numProcess) const 
 
     for (TXMLPSERIEType port : PSERIE()) {
         const std::string device = port.SYSTEME();
-        std::vector<std::string> suffixes = SerialStreamSuffixes(device, port.NBCAPTEURS());
-        if (suffixes.empty()) continue;
+        if (SerialStreamSuffixes(device, 1).empty()) continue;
         const std::string name = port.NOM();
+        const int sensors = port.NBCAPTEURS();
+        if (sensors < 1 || sensors > kMaxSerialSensors)
+            throw EPexaro("Le nombre de capteurs du port série \"" + name + "\" (" + IntToStr(sensors) +
+                          ") doit être compris entre 1 et " + IntToStr(kMaxSerialSensors) + ".");
+        const std::vector<std::string> suffixes = SerialStreamSuffixes(device, sensors);
         const std::string divisor = rows.Divisor(port.FREQUENCE(), name);
         const int buffer = port.TAILLETAMPON();
         for (const auto& suffix : suffixes)

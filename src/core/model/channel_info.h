@@ -45,6 +45,10 @@ bool IsParameterNumber(double number);
 // is above FEG), on which the generated code would sample once and divide by zero.
 std::vector<std::string> SamplingStepProblems(int feg, const TInfoCanaux& info);
 
+// A serial device has 1 to 127 sensors or markers: a CAN message names its marker
+// in 7 bits, and the generated code has lines for each.
+constexpr int kMaxSerialSensors = 127;
+
 // The data-stream suffixes of a serial device with the given number of sensors, in
 // table order ("_C1_X", ..., "_TEMPS"); empty for a device that gives no stream.
 std::vector<std::string> SerialStreamSuffixes(const std::string& device, int sensors);

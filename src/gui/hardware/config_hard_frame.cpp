@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -16,6 +15,7 @@
 #include "core/workspace/workspace.h"
 #include "gui/common/user_dialogs.h"
 #include "gui/hardware/channel_dialogs.h"
+#include "gui/hardware/serial_ports_tab.h"
 #include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 
@@ -99,10 +99,11 @@ TConfigHardFrame::TConfigHardFrame(TWorkspace& workspace, TDocumentEvents& event
     tabs_->addTab(ChannelTab(TChannelKind::CANINT, {"Nom", "Type", "FE / Num. Param.", "Taille", "Format"}),
                   QStringLiteral("Canaux internes"));
 
-    auto* serial = new QLabel(QStringLiteral("Les ports séries ne sont pas encore configurables."), this);
-    serial->setAlignment(Qt::AlignCenter);
-    serial->setEnabled(false);
-    tabs_->addTab(serial, QStringLiteral("Ports séries (RS232 && CAN)"));
+    serial_ = new TSerialPortsTab(
+        TSerialPortsHost{[this] { return Workspace().IsOpen(); }, [this] { return Workspace().Root(); },
+                         [this] { return ChannelContext(); }, [this] { emit Events().ChannelsChanged(); }},
+        this);
+    tabs_->addTab(serial_, QStringLiteral("Ports séries (RS232 && CAN)"));
     Body()->addWidget(tabs_);
 
     auto root = [this] { return Workspace().Root(); };
@@ -193,6 +194,7 @@ void TConfigHardFrame::LoadPage() {
         digitalFe_->clear();
         for (double f : FrequencyList(feg)) digitalFe_->addItem(Q(UserNumberFormat().Float(f)));
         digitalFe_->setCurrentIndex(FrequencyIndex(feg, root.CTRLESNUM().FE()));
+        serial_->Load();
     });
     loading_ = false;
 }
@@ -203,6 +205,7 @@ void TConfigHardFrame::ClearPage() {
     inputAmplitude_->setCurrentIndex(0);
     outputAmplitude_->setCurrentIndex(0);
     digitalFe_->clear();
+    serial_->Clear();
     loading_ = false;
 }
 

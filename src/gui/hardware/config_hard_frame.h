@@ -13,6 +13,7 @@ class QTabWidget;
 namespace pexaro::gui {
 
 class TChannelDialog;
+class TSerialPortsTab;
 
 // "Configuration hardware": one grid per channel kind with its dialogs, the
 // converter settings and the digital channels' frequency. Every change is written
@@ -32,6 +33,7 @@ public:
     QTableWidget* Grid(TChannelKind kind) const { return grids_[static_cast<size_t>(kind)]; }
     TChannelDialog* Dialog(TChannelKind kind) const { return dialogs_[static_cast<size_t>(kind)]; }
     QTabWidget* Tabs() const { return tabs_; }
+    TSerialPortsTab* SerialPorts() const { return serial_; }
 
 private:
     QWidget* ChannelTab(TChannelKind kind, const QStringList& columns);
@@ -48,6 +50,7 @@ private:
     QComboBox* inputMode_ = nullptr;
     QComboBox* outputAmplitude_ = nullptr;
     QComboBox* digitalFe_ = nullptr;
+    TSerialPortsTab* serial_ = nullptr;
 };
 
 }  // namespace pexaro::gui

@@ -136,6 +136,8 @@ public:
                 context_.Routine = &routine;
                 for (size_t p = 0; p < routine.Params.size(); ++p)
                     context_.Locals[routine.Params[p]] = static_cast<int>(p) + 1;
+                const auto own = routineVariables_.find(static_cast<int>(r));
+                if (own != routineVariables_.end()) context_.Own = &own->second;
             }
             for (; routines.At(r); routines.Advance())
                 if (index != routineIndex_.end()) Root(routines);
@@ -168,6 +170,7 @@ private:
     struct TContext {
         const TRoutine* Routine = nullptr;
         std::map<std::string, int> Locals;
+        const std::map<std::string, int>* Own = nullptr;  // the routine's own variables: global indices
     };
 
     std::string FirstPlace(const TLocation& first, const TLocation& here) const {
@@ -277,6 +280,10 @@ private:
                 diagnostics_.Error(n.At, "Un tableau FIFO ne peut pas être de type STRING : " + n.Raw);
                 continue;
             }
+            if (dim.Routine >= 0) {
+                DeclareOwnVariable(dim.Routine, n, g);
+                continue;
+            }
             TSymbol s;
             s.Kind = TSymbol::TKind::Variable;
             s.At = n.At;
@@ -284,6 +291,21 @@ private:
             if (!Claim(n.Name, n.Raw, s)) continue;
             image_.Globals.push_back(g);
         }
+    }
+
+    // A variable of a routine's own: kept for the whole run like any other, under a
+    // name no program can write, so that two routines may each have an "i".
+    void DeclareOwnVariable(int routine, const TDimName& n, TGlobal g) {
+        const TRoutine& r = program_.Routines[static_cast<size_t>(routine)];
+        std::map<std::string, int>& own = routineVariables_[routine];
+        const bool parameter = std::find(r.Params.begin(), r.Params.end(), n.Name) != r.Params.end();
+        if (parameter || own.count(n.Name) != 0 || (r.Function && n.Name == r.Name)) {
+            diagnostics_.Error(n.At, "Nom déjà déclaré : " + n.Raw);
+            return;
+        }
+        own[n.Name] = static_cast<int>(image_.Globals.size());
+        g.Name = "$" + r.Name + "." + n.Name;
+        image_.Globals.push_back(g);
     }
 
     // A name used as a variable. Reports and returns false when it is none.
@@ -302,6 +324,16 @@ private:
                 ref.Kind = TRefKind::Local;
                 ref.Index = 0;
                 ref.Type = TypeOfDim(context_.Routine->Result);
+                return true;
+            }
+            const auto own = context_.Own ? context_.Own->find(name) : std::map<std::string, int>::const_iterator();
+            if (context_.Own && own != context_.Own->end()) {
+                const TGlobal& g = image_.Globals[static_cast<size_t>(own->second)];
+                ref.Kind = TRefKind::Global;
+                ref.Index = own->second;
+                ref.Type = g.Type;
+                ref.Size = g.Size;
+                ref.Fifo = g.Fifo;
                 return true;
             }
         }
@@ -567,7 +599,7 @@ private:
         // A routine named without parentheses: a call without arguments.
         const auto found = symbols_.find(name);
         const bool local = context_.Routine != nullptr &&
-                           (context_.Locals.count(name) != 0 ||
+                           (context_.Locals.count(name) != 0 || (context_.Own && context_.Own->count(name) != 0) ||
                             (context_.Routine->Function && context_.Routine->Name == name));
         if (!local && found != symbols_.end() &&
             (found->second.Kind == TSymbol::TKind::Routine || found->second.Kind == TSymbol::TKind::SystemRoutine))
@@ -899,6 +931,7 @@ private:
     std::unordered_map<std::string, TSymbol> symbols_;
     std::map<const TRoutine*, int> routineIndex_;
     std::vector<const TRoutine*> routines_;
+    std::map<int, std::map<std::string, int>> routineVariables_;  // by index in the program's routines
     std::set<std::string> usedSystem_;
     std::shared_ptr<const TCatalog> catalog_;  // read when first needed
     TContext context_;

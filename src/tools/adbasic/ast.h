@@ -137,6 +137,7 @@ struct TDim {
     std::string Type;  // LONG, INTEGER, FLOAT, FLOAT32, FLOAT64, SHORT, STRING
     bool Fifo = false;
     std::string Place;  // memory placement after AT, in capitals; empty when none
+    int Routine = -1;   // the SUB or FUNCTION whose own variables these are; -1 for the program's
 };
 
 struct TRoutine {

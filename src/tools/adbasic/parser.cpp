@@ -333,7 +333,8 @@ struct TProgramParser::TImpl {
             if (failed_ || (parenthesis && !Expect(")")) || !ExpectEnd()) return kNone;
             return NewStmt(stmt);
         }
-        if (w == "END") {
+        // EXIT alone leaves like END: the process stops.
+        if (w == "END" || (w == "EXIT" && !Peek(1).Is("=") && !Peek(1).Is("[") && !Peek(1).Is("("))) {
             ++pos_;
             stmt.Kind = TStmtKind::End;
             if (!ExpectEnd()) return kNone;
@@ -617,9 +618,15 @@ struct TProgramParser::TImpl {
     // The sizes are worked out here: the tree of the line does not outlive it.
     void Dim() {
         ++pos_;
-        if (!AtTopLevel("DIM")) return;
+        // A SUB or FUNCTION may have variables of its own, declared before its
+        // statements' blocks; a block may not.
+        if (!frames_.empty()) {
+            diagnostics_.Error(at_, "DIM impossible dans un bloc");
+            return;
+        }
         TDim dim;
         dim.At = at_;
+        dim.Routine = routine_;
         do {
             TDimName n;
             n.At = at_;

@@ -126,11 +126,11 @@ const TProgramCase kPrograms[] = {
     {"GoldSerialAndCanAreSilent",
      TSystem::Gold,
      {"#INCLUDE ADWGCAN.INC", "EVENT:", "RS_INIT(1, 9600, 0, 8, 1, 0)", "Par_1 = WRITE_FIFO(1, 65)",
-      "Par_2 = READ_FIFO(1)", "Par_3 = CHECK_SHIFT_REG(1)", "RS485_SEND(1, 0)", "RS_RESET()", "INIT_CAN()",
-      "SET_CAN_BAUDRATE(500)", "EN_RECEIVE(1, 100, 0)", "EN_TRANSMIT(2, 101, 0)", "CAN_MSG[1] = 7", "CAN_MSG[9] = 1",
-      "TRANSMIT(2, 1)", "Par_4 = READ_MSG(1)", "Par_5 = READ_MSG_CON(1)", "Par_6 = CAN_MSG[1]", "Par_7 = GET_CAN_REG(3)",
-      "SET_CAN_REG(63, 1)", "RESET_EVENT()"},
-     {{1, 0}, {2, -1}, {3, 0}, {4, -1}, {5, -1}, {6, 7}, {7, 0}},
+      "Par_2 = READ_FIFO(1)", "Par_3 = CHECK_SHIFT_REG(1)", "RS485_SEND(1, 0)", "RS_RESET()", "INIT_CAN(1)",
+      "Par_8 = SET_CAN_BAUDRATE(1, 500)", "EN_RECEIVE(1, 1, 100, 0)", "EN_TRANSMIT(1, 2, 101, 0)", "CAN_MSG[1] = 7",
+      "CAN_MSG[9] = 1", "TRANSMIT(1, 2, 1)", "Par_4 = READ_MSG(1, 1)", "Par_5 = READ_MSG_CON(1, 1)",
+      "Par_6 = CAN_MSG[1]", "Par_7 = GET_CAN_REG(1, 3)", "SET_CAN_REG(1, 63, 1)", "RESET_EVENT()"},
+     {{1, 0}, {2, -1}, {3, 0}, {4, -1}, {5, -1}, {6, 7}, {7, 0}, {8, 500}},
      {},
      {}},
     {"GoldIIAnalog",
@@ -150,11 +150,13 @@ const TProgramCase kPrograms[] = {
       {7, kLine1 | (1 << 16)}, {8, 0}, {9, 0}, {10, 0}},
      {},
      {{17, true}, {25, false}}},
-    {"GoldIISerialIsSilent",
+    {"GoldIISerialAndCanAreSilent",
      TSystem::GoldII,
      {"#INCLUDE ADwinGoldII.inc", "EVENT:", "RS_INIT(2, 9600, 0, 8, 1, 0)", "Par_1 = WRITE_FIFO(2, 65)",
-      "Par_2 = READ_FIFO(2)", "Par_3 = CHECK_SHIFT_REG(2)", "RS485_SEND(2, 1)", "RS_RESET()"},
-     {{1, 0}, {2, -1}, {3, 0}},
+      "Par_2 = READ_FIFO(2)", "Par_3 = CHECK_SHIFT_REG(2)", "RS485_SEND(2, 1)", "RS_RESET()", "INIT_CAN(1)",
+      "Par_4 = SET_CAN_BAUDRATE(1, 1000000)", "EN_RECEIVE(1, 2, 2, 0)", "Par_5 = READ_MSG_CON(1, 2)",
+      "Par_6 = READ_MSG(1, 2)"},
+     {{1, 0}, {2, -1}, {3, 0}, {4, 1000000}, {5, -1}, {6, -1}},
      {},
      {}},
     {"ProAnalog",
@@ -178,9 +180,9 @@ const TProgramCase kPrograms[] = {
      TSystem::Pro,
      {"#INCLUDE ADWPEXT.INC", "EVENT:", "RS_INIT(1, 1, 9600, 0, 8, 1, 0)", "Par_1 = WRITE_FIFO(1, 1, 65)",
       "Par_2 = READ_FIFO(1, 1)", "Par_3 = CHECK_SHIFT_REG(1, 1)", "RS485_SEND(1, 1, 0)", "RS_RESET(1)",
-      "INIT_CAN(3, 1)", "EN_RECEIVE(3, 1, 1, 100, 0)", "Par_4 = READ_MSG(3, 1, 1)", "CAN_MSG[2] = 9",
-      "Par_5 = CAN_MSG[2]"},
-     {{1, 0}, {2, -1}, {3, 0}, {4, -1}, {5, 9}},
+      "INIT_CAN(3, 1)", "Par_6 = SET_CAN_BAUDRATE(3, 1, 1000000)", "EN_RECEIVE(3, 1, 1, 100, 0)",
+      "Par_4 = READ_MSG(3, 1, 1)", "CAN_MSG[2] = 9", "Par_5 = CAN_MSG[2]"},
+     {{1, 0}, {2, -1}, {3, 0}, {4, -1}, {5, 9}, {6, 1000000}},
      {},
      {}},
     {"ProIIAnalog",
@@ -247,6 +249,47 @@ TEST_F(HardwareTest, InputsFollowTheVirtualClock) {
     EXPECT_TRUE(errors.empty()) << Errors();
     EXPECT_EQ(device->EventCount(1), 500);
     EXPECT_EQ(device->GetPar(1), adwin::VoltsToDigits16(1.0));  // the last event at 0.5 s
+}
+
+// A serial port receives its stream's bytes as they arrive, 64 at most waiting,
+// whatever form of the serial calls the system has.
+TEST_F(HardwareTest, SerialPortsReceiveTheRigsByteStream) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i + 150);
+    const struct {
+        TSystem System;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {TSystem::Pro, {"#INCLUDE ADWPEXT.INC", "INIT:", "PROCESSDELAY = 40000", "EVENT:", "Par_1 = READ_FIFO(1, 2)",
+                        "Par_2 = READ_FIFO(1, 2)", "Par_3 = READ_FIFO(1, 1)"}},
+        {TSystem::Gold, {"INIT:", "PROCESSDELAY = 40000", "EVENT:", "Par_1 = READ_FIFO(2)", "Par_2 = READ_FIFO(2)",
+                         "Par_3 = READ_FIFO(1)"}},
+        {TSystem::ProII, {"#INCLUDE ADwinPro2.inc", "INIT:", "PROCESSDELAY = 300000", "EVENT:",
+                          "Par_1 = P2_READ_FIFO(1, 2)", "Par_2 = P2_READ_FIFO(1, 2)", "Par_3 = P2_READ_FIFO(1, 1)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(adbasic::SystemLabel(c.System));
+        Boot(c.System);
+        adwin::TSerialStream stream;
+        stream.Bytes = std::make_shared<const std::string>(bytes);
+        stream.Rate = 1000;  // one byte a millisecond, one event a millisecond
+        rig->SetSerialStream(2, stream);
+        Start(c.Lines);
+        device->RunFor(0.0105);
+        // Ten bytes have arrived, one an event, and two are read each event: the
+        // last event takes the tenth and finds the port empty.
+        EXPECT_EQ(device->GetPar(1), 150 + 9);
+        EXPECT_EQ(device->GetPar(2), -1);
+        EXPECT_EQ(device->GetPar(3), -1);  // port 1 has no stream
+        // After a pause the port holds only the 64 latest bytes.
+        device->StopProcess(1);
+        device->RunFor(0.0895);
+        ASSERT_TRUE(device->StartProcess(1));
+        device->RunFor(0.0012);
+        EXPECT_EQ(device->GetPar(1), 150 + 100 - 64);
+        EXPECT_EQ(device->GetPar(2), 150 + 100 - 63);
+        EXPECT_TRUE(errors.empty()) << Errors();
+    }
 }
 
 TEST_F(HardwareTest, CountersCountAtTheRigRateWhileEnabled) {

@@ -210,6 +210,34 @@ TEST_F(RigFileTest, ReadsEverySourceKind) {
     EXPECT_FALSE(rig.DigitalIn(1, 0));
 }
 
+TEST_F(RigFileTest, SerialPortsTakeTheBytesOfTheirFile) {
+    Write("tablette.bin", std::string("\x80\x00\xff\x0d\x0a", 5));
+    Write("suivi.bin", "AB");
+    const std::string path = Write("BancVirtuel.ini",
+                                   "[PortSerie1]\nFichier=tablette.bin\n"
+                                   "[portsérie2]\nFichier=suivi.bin\nCadence=2\nApresFin=Boucle\n");
+    const TVirtualRig rig = TVirtualRig::ReadFile(path);
+    const adwin::TSerialStream& one = rig.SerialStream(1);
+    ASSERT_TRUE(one.Bytes);
+    EXPECT_EQ(one.Bytes->size(), 5u);
+    EXPECT_DOUBLE_EQ(one.Rate, 11520);  // a 115200-baud line
+    EXPECT_EQ(one.Byte(0), 0x80);
+    EXPECT_EQ(one.Byte(2), 0xff);
+    // Without a loop the bytes stop at the end of the file.
+    EXPECT_EQ(one.ArrivedBy(0), 0u);
+    EXPECT_EQ(one.ArrivedBy(1), 5u);
+    const adwin::TSerialStream& two = rig.SerialStream(2);
+    EXPECT_EQ(two.ArrivedBy(0.4), 0u);
+    EXPECT_EQ(two.ArrivedBy(2.1), 4u);
+    EXPECT_EQ(two.Byte(3), 'B');
+    // A port the file does not name stays silent.
+    EXPECT_FALSE(TVirtualRig::Default().SerialStream(1).Bytes);
+    EXPECT_EQ(TVirtualRig::Default().SerialStream(1).ArrivedBy(10), 0u);
+    Write("vide.bin", "");
+    EXPECT_NE(Refusal("[PortSerie1]\nFichier=vide.bin\n").find("ligne 2 : le fichier \"vide.bin\" ne contient aucun octet"),
+              std::string::npos);
+}
+
 TEST_F(RigFileTest, ReplayFilesOutsideTheRigDirectoryAreAllowed) {
     std::filesystem::create_directory(Path("manip"));
     Write("valeurs.txt", "7\n");
@@ -287,6 +315,13 @@ const TRefusalCase kRefusals[] = {
      {"ligne 3 : Sortie = \"9\" : un numéro de sortie analogique de 1 à 8 attendu"}},
     {"WiredToAMissingLine", "[VoieNumerique1]\nSource=Cablee\nSortie=33\n",
      {"ligne 3 : Sortie = \"33\" : un numéro de voie numérique de 1 à 32 attendu"}},
+    {"SerialPortOutOfTheBank", "[PortSerie3]\nFichier=x.bin\n", {"ligne 1 : le port série 3 n'existe pas (1 à 2)"}},
+    {"SerialPortWithoutFile", "[PortSerie1]\nCadence=100\n", {"ligne 1 : [PortSerie1] : la clé Fichier manque"}},
+    {"SerialPortMissingFile", "[PortSerie1]\nFichier=absent.bin\n", {"ligne 2 : le fichier \"absent.bin\" n'existe pas"}},
+    {"SerialPortBadRate", "[PortSerie1]\nFichier=x.bin\nCadence=0\n", {"ligne 3 : Cadence = 0"}},
+    {"SerialPortBadAfterEnd", "[PortSerie2]\nFichier=x.bin\nApresFin=Maintien\n",
+     {"ligne 3 : ApresFin = \"Maintien\" : Boucle ou Arret attendu"}},
+    {"SerialPortSourceKey", "[PortSerie2]\nSource=Fichier\nFichier=x.bin\n", {"ligne 2 : la clé Source est inconnue"}},
     {"EveryProblemIsListed",
      "[Inconnue]\nx=1\n[EntreeAnalogique1]\nSource=Sinus\nFrequence=abc\nAmplitude=1\n[Compteur1]\nFrequence=-5\n",
      {"ligne 1 : section inconnue", "ligne 5 : Frequence = \"abc\"", "ligne 8 : Frequence = -5"}},
@@ -343,6 +378,19 @@ TEST_F(RigFileTest, HostileFilesAreRefusedWithoutHarm) {
     // A file far too large to be a rig is refused before it is read.
     std::string big(2 << 20, ';');
     EXPECT_NE(Refusal(big).find("trop grand"), std::string::npos);
+}
+
+TEST_F(RigFileTest, TheHelpPagesSerialPortExampleIsAGoodFile) {
+    std::ifstream page(std::string(PEXARO_SOURCE_DIR) + "/resources/Aide/Docs/banc_virtuel.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const size_t begin = html.find("<pre>", html.find("name=\"ports\""));
+    const size_t end = html.find("</pre>", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    Write("polhemus.bin", "0123");
+    const TVirtualRig rig = TVirtualRig::ReadFile(Write("BancVirtuel.ini", html.substr(begin + 5, end - begin - 5)));
+    EXPECT_TRUE(rig.SerialStream(2).Loop);
+    EXPECT_EQ(rig.SerialStream(2).Byte(5), '1');
 }
 
 TEST_F(RigFileTest, TheHelpPagesExampleIsAGoodFile) {

@@ -45,6 +45,11 @@ const TGoldenCase kGoldenCases[] = {
     // Process 3 of 4: the process number shows in the header and in "temps".
     {"minimal.dcm", "ADWINGOLD II", 5, 4, 3, false, "header_v5.txt"},
     {"minimal.dcm", "ADWINGOLD", 3, 4, 3, false, "header_none.txt"},
+    // The serial peripherals, each device once, on the system of the Pro family's forms.
+    {"serial_tablet.dcm", "ADWINPRO", 4, 1, 1, false, "serial_tablet.txt"},
+    {"serial_polhemus.dcm", "ADWINPRO", 4, 1, 1, false, "serial_polhemus.txt"},
+    {"serial_bird_coda.dcm", "ADWINPRO", 4, 1, 1, false, "serial_bird_coda.txt"},
+    {"serial_can.dcm", "ADWINPRO", 5, 1, 1, false, "serial_can.txt"},
 };
 
 std::string GoldenPath(const std::string& name) { return test::DataFile("codegen/" + name); }

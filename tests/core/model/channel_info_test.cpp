@@ -107,6 +107,23 @@ TEST(ChannelInfoTest, SerialDevicesGiveTheirStreams) {
     }
 }
 
+// A hand-edited sensor count would have the table, and the generated code, grow
+// without bound.
+TEST(ChannelInfoTest, SerialSensorCountsOutsideTheDevicesRangeAreRefused) {
+    for (int sensors : {0, -3, 128, 2000000000}) {
+        try {
+            Build(Port("TRK", "CODAmotion", sensors, "100"));
+            ADD_FAILURE() << sensors;
+        } catch (const EPexaro& e) {
+            EXPECT_EQ(std::string(e.what()), "Le nombre de capteurs du port série \"TRK\" (" + std::to_string(sensors) +
+                                                 ") doit être compris entre 1 et 127.");
+        }
+    }
+    EXPECT_EQ(Build(Port("TRK", "CODAmotion", 127, "100")).Count(), 3 * 127 + 1);
+    // A device without streams does not use the count.
+    EXPECT_EQ(Build(Port("L", "ICE", 0, "100")).Count(), 0);
+}
+
 TEST(ChannelInfoTest, ZeroFrequencyIsReportedWithTheChannelName) {
     try {
         Build("<SAN TAILLETAMPON=\"1000\" NOM=\"Moteur\" FE=\"0\" NUMERO=\"1\"/>");

@@ -110,6 +110,17 @@ TEST_F(GeneratedProgramsTest, EveryShippedFunction) {
     }
 }
 
+// Every serial peripheral on every system: its code, its run-time library file and
+// the system's serial and CAN calls must agree. Version 4 compiles for the Pro only.
+TEST_F(GeneratedProgramsTest, SerialPeripheralsOnEverySystem) {
+    for (const char* file : {"serial_tablet.dcm", "serial_polhemus.dcm", "serial_bird_coda.dcm", "serial_can.dcm"}) {
+        TXMLDocument document;
+        document.LoadFromFile(std::string(PEXARO_TEST_DATA_DIR) + "/codegen/" + file);
+        for (const TSystemCase& system : kSystems) GenerateAndCompile(document.Root(), system, 5);
+        GenerateAndCompile(document.Root(), kSystems[0], 4);
+    }
+}
+
 // The run-time library files, each on the systems whose programs include it, with
 // the system files the generator adds for it.
 TEST_F(GeneratedProgramsTest, RunTimeLibraryFiles) {
@@ -180,6 +191,8 @@ TEST_F(GeneratedProgramsTest, GeneratorReferencePrograms) {
         {"internal.txt", TSystem::ProII},
         {"transfer.txt", TSystem::Pro},          {"header_v5.txt", TSystem::GoldII},
         {"header_none.txt", TSystem::Gold},
+        {"serial_tablet.txt", TSystem::Pro},     {"serial_polhemus.txt", TSystem::Pro},
+        {"serial_bird_coda.txt", TSystem::Pro},  {"serial_can.txt", TSystem::Pro},
     };
     for (const auto& c : cases) {
         const std::string text = ReplaceAll(ReadFileBytes(std::string(PEXARO_SOURCE_DIR) + "/tests/data/codegen/" + c.File),

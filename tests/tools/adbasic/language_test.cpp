@@ -203,7 +203,14 @@ TEST_F(LanguageTest, RejectedPrograms) {
           {6, "Emplacement mémoire inconnu : NOWHERE"},
           {8, "Taille de tableau incorrecte : x (une constante entière positive est attendue)"}}},
         {"DIM inside a block", {declarations, "EVENT:", "IF (a = 1) THEN", "   DIM b AS LONG", "ENDIF"},
-         {{4, "DIM impossible dans un bloc ou un sous-programme"}}},
+         {{4, "DIM impossible dans un bloc"}}},
+        {"a routine's variable named like its parameter, or twice",
+         {"EVENT:", "SUB S(x)", "DIM x AS LONG", "DIM y AS LONG", "DIM y AS FLOAT", "ENDSUB"},
+         {{3, "Nom déjà déclaré : x"}, {5, "Nom déjà déclaré : y"}}},
+        {"a routine's variable inside its block, or used by another routine",
+         {"EVENT:", "SUB S()", "DIM y AS LONG", "IF (y = 1) THEN", "   DIM z AS LONG", "ENDIF", "ENDSUB", "SUB U()",
+          "   y = 1", "ENDSUB"},
+         {{5, "DIM impossible dans un bloc"}, {9, "Variable non déclarée : y"}}},
         {"statement outside a section",
          {declarations, "a = 1", "EVENT:"},
          {{2, "Instruction en dehors d'une section (LOWINIT:, INIT:, EVENT: ou FINISH:)"}}},
@@ -384,6 +391,42 @@ TEST_F(LanguageTest, Instructions) {
     EXPECT_EQ(image.Code[0].Line, 5);
     EXPECT_EQ(image.Code[23].Line, 11);
     EXPECT_EQ(image.Files[static_cast<size_t>(image.Code[0].File)], Path("P.BAS"));
+}
+
+// A routine's own variables live beside the program's, under names no program
+// can write, and hide a global of the same name inside the routine only.
+TEST_F(LanguageTest, RoutinesHaveVariablesOfTheirOwn) {
+    const adbasic::TCompilation r = CompileLines({
+        "DIM i AS LONG",           // G0
+        "EVENT:",                  //
+        "i = 1",                   //
+        "A()",                     //
+        "B()",                     //
+        "IF (i = 0) THEN EXIT",    //
+        "SUB A()",                 //
+        "DIM i AS LONG",           // G1
+        "   i = 2",                //
+        "ENDSUB",                  //
+        "SUB B()",                 //
+        "DIM i, t[3] AS SHORT",    // G2 G3
+        "   t[1] = i",             //
+        "ENDSUB"});
+    ASSERT_TRUE(r.Ok) << Listing(r.Diagnostics);
+    const adbasic::TProcessImage& image = r.Image;
+    ASSERT_EQ(image.Globals.size(), 4u);
+    EXPECT_EQ(image.Globals[0].Name, "I");
+    EXPECT_EQ(image.Globals[1].Name, "$A.I");
+    EXPECT_EQ(image.Globals[2].Name, "$B.I");
+    EXPECT_EQ(image.Globals[3].Name, "$B.T");
+    EXPECT_EQ(image.Globals[3].Size, 3);
+    ASSERT_EQ(image.Routines.size(), 2u);
+    EXPECT_EQ(Ops(image, image.Routines[0].Entry, image.Routines[1].Entry),
+              (std::vector<std::string>{"PUSHL 2", "STORE G1", "RETURN"}));
+    EXPECT_EQ(Ops(image, image.Routines[1].Entry, static_cast<int>(image.Code.size())),
+              (std::vector<std::string>{"PUSHL 1", "LOAD G2", "STOREX G3", "RETURN"}));
+    // EXIT alone stops the process as END does.
+    const std::vector<std::string> event = Ops(image, 0, image.Routines[0].Entry);
+    EXPECT_NE(std::find(event.begin(), event.end(), "STOP"), event.end());
 }
 
 TEST_F(LanguageTest, SystemNamesAndConstants) {
