@@ -15,7 +15,16 @@ namespace pexaro::monitor {
 
 namespace {
 
-std::string Reason(int code) { return IntToStr(code) + " (" + SystemErrorText(code) + ")"; }
+// The code, as the messages have always given it, then what it means.
+std::string Reason(int code) { return IntToStr(code) + " : " + SystemErrorText(code); }
+
+// A connected datagram socket hears of a closed port on its next send or read.
+[[noreturn]] void Failed(const std::string& what, int code, const std::string& where) {
+    if (code == ECONNREFUSED)
+        throw EPexaro(what + " " + IntToStr(code) + " : aucun serveur de monitoring n'écoute sur " + where +
+                      " (serveur arrêté ou autre port).");
+    throw EPexaro(what + " " + Reason(code));
+}
 
 }  // namespace
 
@@ -57,22 +66,16 @@ void TPermissionClient::CloseSocket() {
 
 bool TPermissionClient::Ask(char command) {
     if (socket_ < 0) throw EPexaro("Erreur d'emission : le socket est fermé.");
-    if (::send(socket_, &command, 1, 0) != 1) throw EPexaro("Erreur d'emission " + Reason(errno));
+    if (::send(socket_, &command, 1, 0) != 1) Failed("Erreur d'emission", errno, where_);
     pollfd p{socket_, POLLIN, 0};
     const int ready = ::poll(&p, 1, timeoutMs_);
-    if (ready < 0) throw EPexaro("Erreur de reception " + Reason(errno));
+    if (ready < 0) Failed("Erreur de reception", errno, where_);
     if (ready == 0)
         throw EPexaro("Erreur de reception : le serveur de monitoring (" + where_ + ") n'a pas répondu en " +
                       FloatToStr(timeoutMs_ / 1000.0, ',') + " s à la commande '" + std::string(1, command) + "'.");
     char answer = 0;
     const ssize_t got = ::recv(socket_, &answer, 1, 0);
-    if (got < 0) {
-        const int code = errno;
-        if (code == ECONNREFUSED)
-            throw EPexaro("Erreur de reception " + Reason(code) + " : aucun serveur de monitoring n'écoute sur " +
-                          where_ + ".");
-        throw EPexaro("Erreur de reception " + Reason(code));
-    }
+    if (got < 0) Failed("Erreur de reception", errno, where_);
     return got == 1 && answer == kGranted;
 }
 

@@ -94,7 +94,11 @@ void TMonitorServer::Serve(const std::atomic<bool>& stop, std::ostream& log) {
         const char answer = got == 1 ? Answer(buffer[0], client) : kRefused;
         if (options_.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.DelayMs));
         ::sendto(socket_, &answer, 1, 0, reinterpret_cast<sockaddr*>(&from), length);
-        log << client << " : '" << (got == 1 ? std::string(1, buffer[0]) : "?") << "' -> '" << answer << "'"
+        // A monitor asks twice per 10 ms step: only what changes something is told.
+        const bool routine = got == 1 && (buffer[0] == kCommandLock || buffer[0] == kCommandRelease) &&
+                             answer == kGranted;
+        if (!routine)
+            log << client << " : '" << (got == 1 ? std::string(1, buffer[0]) : "?") << "' -> '" << answer << "'"
             << std::endl;
     }
 }
