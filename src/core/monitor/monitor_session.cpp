@@ -78,6 +78,7 @@ void TMonitorSession::Run(const TCancelToken& stop) {
     try {
         TState state = TState::Active;
         if (request_.Network) {
+            observer_.Status("Connexion au serveur de monitoring " + request_.Server + ":" + request_.Port + "...");
             server = std::make_unique<TPermissionClient>(request_.Server, request_.Port);
             try {
                 server->Open();

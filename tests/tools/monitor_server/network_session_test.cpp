@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "core/model/root.h"
+#include "core/monitor/permission_client.h"
 #include "core/model/xml_document.h"
 #include "core/monitor/monitor_fixture.h"
 #include "core/monitor/session_fixture.h"
@@ -56,6 +60,39 @@ TEST_F(NetworkSessionTest, ExchangesWhileTheServerGrantsThem) {
     EXPECT_EQ(seen_.FailureText(), "");
     EXPECT_TRUE(seen_.StartedCalled);
     EXPECT_EQ(seen_.Steps.size(), 5u);
+}
+
+TEST_F(NetworkSessionTest, WaitsWhileAnotherMonitorHoldsTheRig) {
+    test::TServerThread server;
+    request_.Port = server.Port();
+    TPermissionClient other("127.0.0.1", server.Port());
+    other.Open();
+    ASSERT_TRUE(other.Ask(kCommandLock));
+    // The other monitor lets go once this one has been kept waiting.
+    std::thread release([&] {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(seen_.Mutex);
+                if (!seen_.Statuses.empty() && seen_.Statuses.back().rfind("En attente", 0) == 0) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        {
+            std::lock_guard<std::mutex> lock(seen_.Mutex);
+            EXPECT_TRUE(seen_.Steps.empty());
+        }
+        other.Close();
+    });
+    OnStep = [&](size_t step) {
+        if (step == 3) stop_.Cancel();
+    };
+    Run();
+    release.join();
+    EXPECT_EQ(seen_.FailureText(), "");
+    EXPECT_EQ(seen_.Steps.size(), 3u);
+    EXPECT_NE(std::find(seen_.Statuses.begin(), seen_.Statuses.end(),
+                        "En attente de l'autorisation du serveur de monitoring 127.0.0.1:" + server.Port() + "..."),
+              seen_.Statuses.end());
 }
 
 TEST_F(NetworkSessionTest, AServerThatGoesAwayStopsTheLoopWithAMessage) {
