@@ -14,9 +14,3 @@
 #INCLUDE ADWPDIO.INC
 #INCLUDE CartesPro.inc
 #INCLUDE Echange.inc
-
-INIT:
-   Cal_Demarrer()
-
-EVENT:
-   Cal_Echanger()

@@ -7,26 +7,13 @@
 ' calibrationGold2.bas
 ' Processus de calibration et de monitoring, ADwin-Gold II (processeur T11) :
 ' un evenement toutes les 100 us repond aux demandes de la station (Echange.inc).
-' Le sens des voies numeriques est fixe, comme dans les programmes generes :
-' voies 1 a 16 en entree, 17 a 32 en sortie (CONF_DIO(1100b)).
 '===============================================================================
 #INCLUDE ADwinGoldII.inc
-
-SUB Cal_Regler()
-   CONF_DIO(1100b)
-ENDSUB
-
-FUNCTION Cal_Analogique(Cal_Voie, Cal_Gain) AS LONG
-   Cal_Analogique = ADC(Cal_Voie)
-ENDFUNCTION
+#INCLUDE CartesGold.inc
 
 FUNCTION Cal_MotNumerique() AS LONG
    Cal_MotNumerique = DIGIN_LONG()
 ENDFUNCTION
-
-SUB Cal_Sortie(Cal_Voie, Cal_Digits)
-   DAC(Cal_Voie, Cal_Digits)
-ENDSUB
 
 SUB Cal_Bit(Cal_Numero, Cal_Valeur)
    IF (Cal_Valeur <> 0) THEN
@@ -37,9 +24,3 @@ SUB Cal_Bit(Cal_Numero, Cal_Valeur)
 ENDSUB
 
 #INCLUDE Echange.inc
-
-INIT:
-   Cal_Demarrer()
-
-EVENT:
-   Cal_Echanger()

@@ -38,9 +38,3 @@ SUB Cal_Bit(Cal_Numero, Cal_Valeur)
 ENDSUB
 
 #INCLUDE Echange.inc
-
-INIT:
-   Cal_Demarrer()
-
-EVENT:
-   Cal_Echanger()

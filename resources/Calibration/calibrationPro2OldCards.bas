@@ -11,9 +11,3 @@
 #INCLUDE ADwinPro1.inc
 #INCLUDE CartesPro.inc
 #INCLUDE Echange.inc
-
-INIT:
-   Cal_Demarrer()
-
-EVENT:
-   Cal_Echanger()

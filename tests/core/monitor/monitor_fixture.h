@@ -9,6 +9,9 @@
 #include "core/adwin/rig.h"
 #include "core/adwin/system_device.h"
 #include "core/adwin/virtual_adwin.h"
+#include "core/model/root.h"
+#include "core/model/xml_document.h"
+#include "core/monitor/monitor_session.h"
 #include "core/system/system_traits.h"
 
 namespace pexaro::test {
@@ -26,6 +29,17 @@ struct TWiredAdwin {
     }
     std::string CalibrationProcess(int process = 1) const {
         return CalibrationProcessPath(System, PEXARO_APP_DIR, process);
+    }
+    // The monitor's request for the demo's channels on this system, process 1.
+    monitor::TMonitorRequest DemoRequest() const {
+        TXMLDocument document;
+        document.LoadFromFile(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm");
+        monitor::TMonitorRequest request;
+        request.Layout = monitor::ReadMonitorLayout(document.Root());
+        request.DigitalSetup = System.DigitalSetup;
+        request.ProcessFile = CalibrationProcess();
+        request.Process = 1;
+        return request;
     }
 
     const TSystemTraits& System;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/model/root.h"
-#include "core/model/xml_document.h"
 #include "core/monitor/converter.h"
 #include "core/monitor/virtual_monitor.h"
 #include "monitor_fixture.h"
@@ -17,14 +15,8 @@ namespace {
 
 class MonitorSessionTest : public ::testing::Test {
 protected:
-    MonitorSessionTest() : adwin_(SystemTraits("ADWINPRO")), clock_(*adwin_.Device, false) {
-        TXMLDocument document;
-        document.LoadFromFile(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm");
-        request_.Layout = ReadMonitorLayout(document.Root());
-        request_.DigitalSetup = adwin_.System.DigitalSetup;
-        request_.ProcessFile = adwin_.CalibrationProcess();
-        request_.Process = 1;
-    }
+    MonitorSessionTest()
+        : adwin_(SystemTraits("ADWINPRO")), clock_(*adwin_.Device, false), request_(adwin_.DemoRequest()) {}
     // Runs the loop until `stop` is set (by the observer) or it ends by itself.
     void Run(TMonitorSession& session) { session.Run(stop_); }
 

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/model/root.h"
 #include "core/monitor/permission_client.h"
-#include "core/model/xml_document.h"
 #include "core/monitor/monitor_fixture.h"
 #include "core/monitor/session_fixture.h"
 #include "core/monitor/virtual_monitor.h"
@@ -21,12 +19,8 @@ namespace {
 
 class NetworkSessionTest : public ::testing::Test {
 protected:
-    NetworkSessionTest() : adwin_(SystemTraits("ADWINPRO II")), clock_(*adwin_.Device, false) {
-        TXMLDocument document;
-        document.LoadFromFile(std::string(PEXARO_SOURCE_DIR) + "/examples/demo/demo.dcm");
-        request_.Layout = ReadMonitorLayout(document.Root());
-        request_.DigitalSetup = adwin_.System.DigitalSetup;
-        request_.ProcessFile = adwin_.CalibrationProcess();
+    NetworkSessionTest()
+        : adwin_(SystemTraits("ADWINPRO II")), clock_(*adwin_.Device, false), request_(adwin_.DemoRequest()) {
         request_.Network = true;
         request_.Server = "127.0.0.1";
     }
