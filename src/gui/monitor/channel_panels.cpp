@@ -117,13 +117,25 @@ void TChannelPanel::Redraw(const std::deque<std::pair<double, double>>& points) 
 }
 
 void TChannelPanel::SetAxis(const monitor::TAxisRange& range) {
+    automaticAxis_ = false;
     chart_->yAxis->setRange(range.Min, range.Max);
+    dirty_ = true;
+}
+
+void TChannelPanel::SetAutomaticAxis() {
+    automaticAxis_ = true;
     dirty_ = true;
 }
 
 void TChannelPanel::Refresh() {
     if (!dirty_ || !chart_->isVisible()) return;
     dirty_ = false;
+    if (automaticAxis_) {
+        bool found = false;
+        const QCPRange range = chart_->graph(0)->getValueRange(found);
+        // A flat signal still gets an ordinate a person can read.
+        if (found) chart_->yAxis->setRange(range.size() > 1e-6 ? range : QCPRange(range.lower - 1, range.upper + 1));
+    }
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -191,7 +203,7 @@ void TInputPanel::Rescale() {
     Redraw(shown);
     if (!readings_.empty()) ShowValue(shown.back().second);
     if (autoScale_->isChecked()) {
-        Chart()->yAxis->rescale();
+        SetAutomaticAxis();
         Refresh();
         return;
     }

@@ -41,6 +41,8 @@ protected:
     void AddPoint(double seconds, double value);
     void ShowValue(double value);
     void SetAxis(const monitor::TAxisRange& range);
+    // The ordinate follows the points at every refresh.
+    void SetAutomaticAxis();
     // Draws `points` again (after a change of units).
     void Redraw(const std::deque<std::pair<double, double>>& points);
     // The row under the label for the panel's own controls.
@@ -55,6 +57,7 @@ private:
     QWidget* controls_;
     QCustomPlot* chart_;
     bool dirty_ = false;
+    bool automaticAxis_ = false;
 };
 
 // An analog or digital input.

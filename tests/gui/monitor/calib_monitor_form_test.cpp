@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <qcustomplot.h>
 
 #include "core/base/files.h"
 #include "core/model/root.h"
@@ -106,6 +108,15 @@ TEST_F(CalibMonitorFormTest, OutputsDrivenByHandComeBackOnTheWiredInputs) {
     Output("Moteur - n°1")->TrackBar()->setValue(Track(5));
     EXPECT_TRUE(Shows(Panel("Position - n°2"), 5)) << Panel("Position - n°2")->ValueText().toStdString();
     EXPECT_EQ(Value(Output("Moteur - n°1")), 5);
+    // The automatic ordinate follows the points; unticked, the range of the calibration comes back.
+    QCustomPlot* chart = Panel("Position - n°2")->Chart();
+    EXPECT_EQ(chart->yAxis->range(), QCPRange(-11, 11));
+    Panel("Position - n°2")->AutoScale()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(chart->yAxis->range().upper - 5) < 0.01; },
+                                5000))
+        << chart->yAxis->range().lower << " " << chart->yAxis->range().upper << " " << chart->isVisible();
+    Panel("Position - n°2")->AutoScale()->click();
+    EXPECT_EQ(chart->yAxis->range(), QCPRange(-11, 11));
     Output("LED - n°17")->OnButton()->click();
     EXPECT_TRUE(Shows(Panel("Capteur - n°2"), 1));
     Output("LED - n°17")->OffButton()->click();
