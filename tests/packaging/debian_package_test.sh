@@ -46,16 +46,16 @@ APP=$PREFIX/share/pexaro
 version=$(dpkg-deb -f "$DEB" Version)
 grep -q "<release version=\"$version\"" "$PREFIX/share/metainfo/org.pexaro.Pexaro.metainfo.xml" ||
     fail "la description AppStream n'annonce pas la version $version du paquet"
-for page in pexaro pexaro-cli; do
+for page in pexaro pexaro-cli pexaro-monitor-server; do
     grep -q "^\.TH .*\"Pexaro $version\"" "$PREFIX/share/man/man1/$page.1" ||
         fail "la page de manuel $page.1 n'annonce pas la version $version"
 done
 
-for file in bin/pexaro bin/pexaro-cli \
+for file in bin/pexaro bin/pexaro-cli bin/pexaro-monitor-server share/pexaro/calibration.t91 \
             share/applications/org.pexaro.Pexaro.desktop share/metainfo/org.pexaro.Pexaro.metainfo.xml \
             share/mime/packages/pexaro.xml share/icons/hicolor/scalable/apps/org.pexaro.Pexaro.svg \
             share/icons/hicolor/16x16/apps/org.pexaro.Pexaro.png share/icons/hicolor/256x256/apps/org.pexaro.Pexaro.png \
-            share/man/man1/pexaro.1 share/man/man1/pexaro-cli.1; do
+            share/man/man1/pexaro.1 share/man/man1/pexaro-cli.1 share/man/man1/pexaro-monitor-server.1; do
     [ -f "$PREFIX/$file" ] || fail "absent du paquet : /usr/$file"
 done
 for program in bin/pexaro bin/pexaro-cli share/pexaro/ADbasic/ADbasic share/pexaro/ADbasic/ADbasicCompiler \
@@ -109,7 +109,7 @@ else
     skip "appstreamcli absent (paquet appstream)"
 fi
 if command -v man >/dev/null; then
-    for page in pexaro pexaro-cli; do
+    for page in pexaro pexaro-cli pexaro-monitor-server; do
         rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$PREFIX/share/man/man1/$page.1" 2>"$WORK/man.err") ||
             fail "man -l $page.1"
         [ -s "$WORK/man.err" ] && { cat "$WORK/man.err"; fail "avertissements de man pour $page.1"; }

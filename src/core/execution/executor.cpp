@@ -12,6 +12,7 @@
 #include "core/adwin/hardware_routines.h"
 #include "core/adwin/pacing.h"
 #include "core/adwin/rig.h"
+#include "core/adwin/system_device.h"
 #include "core/adwin/virtual_adwin.h"
 #include "core/base/convert.h"
 #include "core/base/error.h"
@@ -39,20 +40,6 @@ namespace {
 constexpr double kDrainPeriod = 0.01;
 // TAB_PARAM, the parameters' array of every generated program.
 constexpr int kParameterArray = 200;
-
-adbasic::TTarget DeviceTarget(const TSystemTraits& system) {
-    for (adbasic::TSystem s : adbasic::kAllSystems)
-        if (system.DeviceSystem == adbasic::SystemCode(s))
-            return {s, system.ProcessorChar == '9' ? adbasic::TProcessor::T9 : adbasic::TProcessor::T11};
-    throw EPexaro("Le système \"" + system.Name + "\" n'a pas d'ADwin virtuel.");
-}
-
-std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& experimentDir) {
-    const std::string beside = experimentDir + "BancVirtuel.ini";
-    if (!rigFile.empty()) return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
-    if (FileExists(beside)) return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
-    return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
-}
 
 // A stream does not say why it failed; the system call that did left its reason in errno.
 [[noreturn]] void WriteFailed(const std::string& path) {
@@ -224,8 +211,8 @@ TRunSummary RunExperiment(const TRunRequest& request, const TSettings& settings,
     const std::string experimentDir = generation.ExperimentDir;
     const std::vector<TPlannedTrial> plan = PlanRun(root, request, experimentDir);
     const TSystemTraits& system = SystemTraits(settings.SystemType);
-    const adbasic::TTarget target = DeviceTarget(system);
-    const std::shared_ptr<adwin::TVirtualRig> rig = LoadRig(options.RigFile, experimentDir);
+    const adbasic::TTarget target = adwin::DeviceTarget(system);
+    const std::shared_ptr<adwin::TVirtualRig> rig = adwin::LoadRig(options.RigFile, experimentDir);
     const TInfoCanaux info = root.BuildChannelInfo(settings.NbProcess, settings.NumProcess);
     const TFileNameFormat format = ReadFileNameFormat(root);
 

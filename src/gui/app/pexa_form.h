@@ -74,7 +74,7 @@ public:
     // Shows the window where the settings placed it.
     void ShowWithPlacement();
     // The refresh timer is paused while the channel monitor talks to the hardware.
-    void PauseRefresh(bool paused);
+    void PauseRefresh(bool paused) override;
     // Where the settings keep the window: whether maximised, else its geometry.
     void WritePlacement();
     // Replaces how a run is started and how the program then ends.

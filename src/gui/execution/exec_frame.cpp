@@ -27,6 +27,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/execution/run_host.h"
 #include "gui/execution/run_sujet_form.h"
+#include "gui/monitor/calib_monitor_form.h"
 
 namespace pexaro::gui {
 
@@ -307,9 +308,13 @@ void TExecFrame::ExecSpeedButtonClick() {
 }
 
 void TExecFrame::CalibMonSpeedButtonClick() {
-    Dialogs().Inform(this, QStringLiteral("La fenêtre « Calibration et Monitoring » (calibration des entrées et "
-                                          "visualisation des canaux sur le matériel) arrivera avec une prochaine "
-                                          "version de Pexaro."));
+    if (!Workspace().IsOpen() || runner_->Running()) return;
+    if (host_) host_->PauseRefresh(true);
+    {
+        TCalibMonitorForm monitor(Workspace(), this);
+        monitor.exec();
+    }
+    if (host_) host_->PauseRefresh(false);
 }
 
 void TExecFrame::HandOver(TRunRequest request) {

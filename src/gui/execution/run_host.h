@@ -4,9 +4,9 @@
 
 namespace pexaro::gui {
 
-// What handing a run over to the executor asks of the window that owns the
-// document: the executor must work alone on a saved document, so the workstation
-// saves it, closes it and ends.
+// What the execution page asks of the window that owns the document. For a run:
+// the executor must work alone on a saved document, so the workstation saves it,
+// closes it and ends.
 class TRunHost {
 public:
     virtual ~TRunHost() = default;
@@ -19,6 +19,9 @@ public:
     // and ends the program. When the script cannot be started the user is told
     // and `document` is opened again on the execution page.
     virtual void StartRun(const QString& script, const QString& directory, const QString& document) = 0;
+    // The window's periodic refresh of the pages, paused while the channel monitor
+    // is open: the monitor may change the document under it.
+    virtual void PauseRefresh(bool paused) = 0;
 };
 
 }  // namespace pexaro::gui

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QTest>
 #include <QTimer>
 
 #include "core/base/files.h"
@@ -19,6 +20,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/execution/exec_frame.h"
 #include "gui/execution/run_sujet_form.h"
+#include "gui/monitor/calib_monitor_form.h"
 #include "support/fake_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -240,11 +242,24 @@ TEST_F(RunHandOverTest, ASingleSessionRunsAlone) {
     EXPECT_TRUE(HandedOver());
 }
 
-TEST_F(RunHandOverTest, CalibrationAndMonitoringSaysItComesLater) {
+// The monitor opens modally over the page; this application directory has no
+// calibration process, which the monitor says instead of exchanging.
+TEST_F(RunHandOverTest, CalibrationAndMonitoringOpensTheMonitor) {
     OpenOnExecution();
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* monitor = qobject_cast<TCalibMonitorForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(monitor, nullptr);
+        title = monitor->windowTitle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs_.errors.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !monitor->Exchanging(); }, 5000));
+        monitor->reject();
+    });
     Click("CalibMonSpeedButton");
-    ASSERT_EQ(dialogs_.informed.size(), 1);
-    EXPECT_TRUE(dialogs_.informed[0].contains("Calibration et Monitoring"));
+    EXPECT_EQ(title, "Calibration et Monitoring");
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].startsWith("Erreur ADWinPro - Erreur dans la fonction  \"LoadProcess\""))
+        << dialogs_.errors[0].toStdString();
     EXPECT_TRUE(form_->Workspace().IsOpen());
 }
 
