@@ -36,20 +36,6 @@ adbasic::TTarget TargetOf(const std::string& systemCode, const std::string& proc
                   "\" inconnus de la machine virtuelle.");
 }
 
-std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& besideDir) {
-    if (!rigFile.empty()) {
-        std::cout << "Banc virtuel : " << rigFile << "\n";
-        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
-    }
-    const std::string beside = besideDir.empty() ? std::string() : IncludeTrailingSlash(besideDir) + "BancVirtuel.ini";
-    if (!beside.empty() && FileExists(beside)) {
-        std::cout << "Banc virtuel : " << beside << "\n";
-        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
-    }
-    std::cout << "Banc virtuel : par défaut (une sinusoïde lente par entrée analogique, entrées numériques à 0)\n";
-    return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
-}
-
 std::string SecondLine(const adwin::TEmulationSecond& s) {
     std::ostringstream line;
     line << "t = " << s.Second << " s :";
@@ -64,6 +50,20 @@ std::string SecondLine(const adwin::TEmulationSecond& s) {
 }
 
 }  // namespace
+
+std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& besideDir) {
+    if (!rigFile.empty()) {
+        std::cout << "Banc virtuel : " << rigFile << "\n";
+        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
+    }
+    const std::string beside = besideDir.empty() ? std::string() : IncludeTrailingSlash(besideDir) + "BancVirtuel.ini";
+    if (!beside.empty() && FileExists(beside)) {
+        std::cout << "Banc virtuel : " << beside << "\n";
+        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
+    }
+    std::cout << "Banc virtuel : par défaut (une sinusoïde lente par entrée analogique, entrées numériques à 0)\n";
+    return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
+}
 
 int Emulate(const std::string& configDir, const TEmulateRequest& request) {
     adbasic::TProcessImage image;

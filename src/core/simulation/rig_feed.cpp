@@ -1,0 +1,49 @@
+#include "core/simulation/rig_feed.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pexaro {
+
+namespace {
+
+int ValidGain(int code) { return code == 2 || code == 4 || code == 8 ? code : 1; }
+
+}  // namespace
+
+double AnalogInputValue(double volts, int gainCode, double amin, double amax, double umin, double umax) {
+    const double limit = 10.0 / ValidGain(gainCode);
+    const double v = std::clamp(volts, -limit, limit);
+    if (amax == amin) return v;
+    return umin + ((v - amin) * (umax - umin)) / (amax - amin);
+}
+
+double ConverterStep(int /*gainCode*/, double amin, double amax, double umin, double umax) {
+    const double volts = 20.0 / 65536.0;
+    return amax == amin ? volts : std::fabs(volts * (umax - umin) / (amax - amin));
+}
+
+void FeedFromRig(std::vector<TSimulationChannel>& channels, TXMLROOTType root,
+                 std::shared_ptr<const adwin::TVirtualRig> rig) {
+    for (TSimulationChannel& c : channels) {
+        if (c.Role != TSimulationChannel::TRole::Input || c.Feed) continue;
+        for (TXMLEANType a : root.EAN()) {
+            if (a.NOM() != c.Name) continue;
+            const int n = a.NUMERO(), gain = a.GAIN();
+            const double amin = a.AMIN(), amax = a.AMAX(), umin = a.UMIN(), umax = a.UMAX();
+            c.Feed = [rig, n, gain, amin, amax, umin, umax](long long, double seconds) {
+                return AnalogInputValue(rig->AnalogIn(n, seconds), gain, amin, amax, umin, umax);
+            };
+            break;
+        }
+        if (c.Feed) continue;
+        for (TXMLENUMType d : root.ENUM()) {
+            if (d.NOM() != c.Name) continue;
+            const int n = d.NUMERO();
+            c.Feed = [rig, n](long long, double seconds) { return rig->DigitalIn(n, seconds) ? 1.0 : 0.0; };
+            break;
+        }
+    }
+}
+
+}  // namespace pexaro
