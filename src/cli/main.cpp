@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
                          "défaut)");
     simulate->add_option("--record", simulation.RecordDir,
                          "Répertoire où écrire chaque canal, en CANAL.sau (réels simples)");
+    simulate->add_flag("--compare", simulation.Compare,
+                       "Exécute aussi le programme ADbasic sur l'ADwin virtuel et compare les canaux qu'il enregistre");
 
     TRunCommand runCommand;
     CLI::App* run = app.add_subcommand(
@@ -249,6 +251,7 @@ int main(int argc, char** argv) {
                 std::cerr << "Ligne de commande incorrecte : la durée et le nombre de pas sont positifs.\n";
                 return 2;
             }
+            if (simulation.Compare) return CompareWithProgram(configDir, simulation);
             return Simulate(configDir, simulation);
         }
         if (*run) {

@@ -14,6 +14,7 @@
 #include "core/base/files.h"
 #include "core/base/job.h"
 #include "core/samples/sau_file.h"
+#include "core/simulation/differential_check.h"
 #include "core/simulation/library_build.h"
 #include "core/simulation/pascal_source.h"
 #include "core/simulation/rig_feed.h"
@@ -122,6 +123,18 @@ int Simulate(const std::string& configDir, const TSimulateRequest& request) {
         }
     }
     return end.Reason == TSimulationEnd::TReason::Finished ? 0 : 1;
+}
+
+int CompareWithProgram(const std::string& configDir, const TSimulateRequest& request) {
+    TSettings settings = LoadSettings(configDir);
+    TXMLDocument document;
+    OpenDocument(document, request.Document, settings);
+    const int index = ChosenTrialTypes(document.Root(), {request.TrialType}).front();
+    const double seconds = request.Duration > 0 ? request.Duration : adwin::kDefaultEmulationSeconds;
+    const TDifferentialReport report =
+        CompareSimulationWithProgram(document.FileName(), index, settings, seconds, PrintMessage);
+    for (const std::string& line : DifferentialReportLines(report)) std::cout << line << "\n";
+    return report.Agree() ? 0 : 1;
 }
 
 }  // namespace pexaro::cli

@@ -25,14 +25,15 @@ double ConverterStep(int /*gainCode*/, double amin, double amax, double umin, do
 
 void FeedFromRig(std::vector<TSimulationChannel>& channels, TXMLROOTType root,
                  std::shared_ptr<const adwin::TVirtualRig> rig) {
+    const double feg = root.EXPERIENCE().FEG();
     for (TSimulationChannel& c : channels) {
         if (c.Role != TSimulationChannel::TRole::Input || c.Feed) continue;
         for (TXMLEANType a : root.EAN()) {
             if (a.NOM() != c.Name) continue;
             const int n = a.NUMERO(), gain = a.GAIN();
             const double amin = a.AMIN(), amax = a.AMAX(), umin = a.UMIN(), umax = a.UMAX();
-            c.Feed = [rig, n, gain, amin, amax, umin, umax](long long, double seconds) {
-                return AnalogInputValue(rig->AnalogIn(n, seconds), gain, amin, amax, umin, umax);
+            c.Feed = [rig, feg, n, gain, amin, amax, umin, umax](long long index, double) {
+                return AnalogInputValue(rig->AnalogIn(n, static_cast<double>(index) / feg), gain, amin, amax, umin, umax);
             };
             break;
         }
@@ -40,7 +41,9 @@ void FeedFromRig(std::vector<TSimulationChannel>& channels, TXMLROOTType root,
         for (TXMLENUMType d : root.ENUM()) {
             if (d.NOM() != c.Name) continue;
             const int n = d.NUMERO();
-            c.Feed = [rig, n](long long, double seconds) { return rig->DigitalIn(n, seconds) ? 1.0 : 0.0; };
+            c.Feed = [rig, feg, n](long long index, double) {
+                return rig->DigitalIn(n, static_cast<double>(index) / feg) ? 1.0 : 0.0;
+            };
             break;
         }
     }

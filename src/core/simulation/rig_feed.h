@@ -9,8 +9,9 @@
 
 namespace pexaro {
 
-// Feeds the inputs of a run from the virtual rig, as the real-time program would
-// read them at the same time: an analog input takes its rig input (its NUMERO)
+// Feeds the inputs of a run from the virtual rig, as the real-time program reads
+// them at the same step: its first event comes one period of FEG after its start,
+// so step k reads the rig at k / FEG seconds. An analog input takes its rig input (its NUMERO)
 // in volts, held within the range of its gain and scaled to its physical units by
 // its two points (AMIN, UMIN) and (AMAX, UMAX), without the converter's 16-bit
 // step; a digital input reads its rig line as 0 or 1. Inputs that already have a
