@@ -42,6 +42,14 @@ int main(int argc, char** argv) {
         std::cout << "Erreur : " << e.what() << std::endl;
         return 2;
     }
+    // Free Pascal hands these paths to the linker in a script of its own, where a
+    // double quote would end a name: such a build could only fail obscurely.
+    for (const std::string& a : fpcArguments)
+        if (a.find('"') != std::string::npos) {
+            std::cout << "Erreur : Free Pascal ne sait pas construire dans un chemin contenant un guillemet (\") : "
+                      << a << std::endl;
+            return 1;
+        }
     const std::string fpc = FindFpc();
     if (fpc.empty() || ::access(fpc.c_str(), X_OK) != 0) {
         // The status of a command not found, which the build tells from a failed compilation.
