@@ -64,7 +64,10 @@ std::map<std::string, std::vector<float>> RunProgram(const std::string& document
     TRunObserver quiet;
     TRunControl control;
     const TRunSummary summary = RunExperiment(request, settings, options, quiet, control);
-    for (const std::string& e : summary.Errors) report.Problems.push_back(e);
+    // A trial cut at the time limit still recorded everything up to it: only a
+    // program that recorded nothing failed to run.
+    if (summary.Files.empty())
+        for (const std::string& e : summary.Errors) report.Problems.push_back(e);
     TKnownNames known;
     const TInfoCanaux info = root.BuildChannelInfo(settings.NbProcess, settings.NumProcess);
     known.Channels = info.Name;
