@@ -119,6 +119,33 @@ TDifferentialReport CompareSimulationWithProgram(const std::string& documentPath
     FeedFromRig(channels, root, RigOf(generation.ExperimentDir));
     for (TSimulationChannel& c : channels) c.Published = transferred.count(c.Name) && program.count(c.Name);
 
+    // An input the program recorded is fed to the library as the program read it:
+    // the converter samples a few microseconds into the event, and a value on the
+    // edge of a digit would otherwise differ by one, which a derivative turns into a
+    // large difference. What the program read is checked against the rig instead.
+    const double step = InputTolerance(root);
+    std::vector<TChannelAgreement> inputs;
+    for (TSimulationChannel& c : channels) {
+        if (c.Role != TSimulationChannel::TRole::Input || !c.Published) continue;
+        const std::vector<float>& read = program.at(c.Name);
+        TChannelAgreement a;
+        a.Channel = c.Name;
+        a.ProgramSamples = a.SimulationSamples = read.size();
+        a.Tolerance = step;
+        for (size_t k = 0; k < read.size(); ++k) {
+            const double d = std::fabs(read[k] - c.Feed(1 + static_cast<long long>(k) * c.Step, 0));
+            a.MaxDifference = std::max(a.MaxDifference, d);
+            if (d > step + std::ldexp(std::max(1.0, std::fabs(read[k] * 1.0)), -22) && a.FirstDisagreement < 0)
+                a.FirstDisagreement = static_cast<long long>(k);
+        }
+        a.Agree = a.FirstDisagreement < 0 && !read.empty();
+        inputs.push_back(a);
+        const int row = info.IndexOfName(c.Name);
+        c.Feed = SignalFeed(std::vector<double>(read.begin(), read.end()), c.Step,
+                            row >= 0 && info.ValueType[static_cast<size_t>(row)] == "int");
+        c.Published = false;
+    }
+
     std::vector<std::vector<float>> simulated(channels.size());
     TSimulationHooks hooks;
     hooks.Samples = [&simulated](const std::vector<TSimulationBlock>& blocks) {
@@ -147,7 +174,7 @@ TDifferentialReport CompareSimulationWithProgram(const std::string& documentPath
     for (const std::string& e : libraryErrors) report.Problems.push_back(e);
     if (end.Reason == TSimulationEnd::TReason::Crashed) report.Problems.push_back(end.Message);
 
-    const double step = InputTolerance(root);
+    report.Channels = inputs;
     for (size_t c = 0; c < channels.size(); ++c) {
         if (!channels[c].Published) continue;
         const std::vector<float>& p = program.at(channels[c].Name);

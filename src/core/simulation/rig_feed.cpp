@@ -13,7 +13,7 @@ int ValidGain(int code) { return code == 2 || code == 4 || code == 8 ? code : 1;
 
 double AnalogInputValue(double volts, int gainCode, double amin, double amax, double umin, double umax) {
     const double limit = 10.0 / ValidGain(gainCode);
-    const double v = std::clamp(volts, -limit, limit);
+    const double v = std::clamp(adwin::Digits16ToVolts(adwin::VoltsToDigits16(volts)), -limit, limit);
     if (amax == amin) return v;
     return umin + ((v - amin) * (umax - umin)) / (amax - amin);
 }
