@@ -100,7 +100,9 @@ bool TSimulationLibrary::Call(TSimulationSegment segment, int32_t* index, double
     InstallFaultHandlers();
     const TSimulationEntry entry = Entry(segment);
     const bool swapCsr = libraryCsr_ != hostCsr_;
-    if (sigsetjmp(t_return, 1) != 0) {
+    // The signal mask is not saved: it costs a system call per step, and the fault
+    // handler runs with SA_NODEFER, so a fault leaves the mask as it was.
+    if (sigsetjmp(t_return, 0) != 0) {
         t_inCall = 0;
         if (swapCsr) _mm_setcsr(hostCsr_);
         error = t_error;

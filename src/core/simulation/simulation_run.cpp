@@ -27,6 +27,9 @@ struct TSample {
 // Half a second of a thousand channels at 1 kHz, or many seconds of a usual run.
 constexpr uint64_t kRingSize = uint64_t(1) << 16;
 
+// Steps between two publications of the ring's head (a power of two).
+constexpr long long kPublishedSteps = 64;
+
 enum : int32_t { kRun = 0, kPause = 1, kStop = 2 };
 enum : int32_t { kLoading = 0, kReady = 1, kLoadFailed = 2, kFinished = 3, kStopped = 4 };
 enum : int32_t { kNoAnswer = 0, kAbort = 1, kRetry = 2 };
@@ -150,21 +153,31 @@ void TSimulationRun::Child() {
         sh.Phase = kLoadFailed;
         return;
     }
-    const auto stopNow = [&sh] {
+    // The ring's ends as this side knows them: the reader learns of new samples a
+    // batch of steps at a time, and the other end is read again only when the ring
+    // looks full, so the two processes do not fight over those cache lines at
+    // every sample.
+    uint64_t head = 0, tail = 0;
+    const auto publish = [&sh, &head] { sh.Head.store(head, std::memory_order_release); };
+    const auto stopNow = [&sh, &publish] {
+        publish();
         sh.Phase = kStopped;
         ::_exit(0);
     };
     TStepSinks sinks;
-    sinks.Sample = [&sh, &stopNow](int channel, int32_t index, double value) {
-        const uint64_t head = sh.Head.load(std::memory_order_relaxed);
-        while (head - sh.Tail.load(std::memory_order_acquire) >= kRingSize) {
-            if (sh.Command.load(std::memory_order_relaxed) == kStop) stopNow();
-            Nap(100);
+    sinks.Sample = [&sh, &head, &tail, &publish, &stopNow](int channel, int32_t index, double value) {
+        if (head - tail >= kRingSize) {
+            publish();
+            while (head - (tail = sh.Tail.load(std::memory_order_acquire)) >= kRingSize) {
+                if (sh.Command.load(std::memory_order_relaxed) == kStop) stopNow();
+                Nap(100);
+            }
         }
         sh.Ring[head & (kRingSize - 1)] = TSample{channel, index, value};
-        sh.Head.store(head + 1, std::memory_order_release);
+        ++head;
     };
-    sinks.Error = [&sh, &stopNow](TSimulationSegment segment, const std::string& message) {
+    sinks.Error = [&sh, &publish, &stopNow](TSimulationSegment segment, const std::string& message) {
+        publish();
         sh.ErrorSegment = static_cast<int32_t>(segment);
         CopyText(sh.ErrorText, sizeof sh.ErrorText, message);
         sh.Answer = kNoAnswer;
@@ -183,8 +196,9 @@ void TSimulationRun::Child() {
         const int32_t command = sh.Command.load(std::memory_order_relaxed);
         if (command == kStop) stopNow();
         if (command == kPause) {
+            publish();
             sh.PausedAt.store(1);
-            while (sh.Command.load() == kPause) Nap(1000);
+            while (sh.Command.load() == kPause) Nap(100);
             sh.PausedAt.store(0);
             continue;
         }
@@ -192,9 +206,11 @@ void TSimulationRun::Child() {
         ++steps;
         if (!stepper.Ended() && options_.MaxSteps > 0 && steps >= options_.MaxSteps) stepper.Finish();
         if (stepper.Ended()) {
+            publish();
             sh.Phase = kFinished;
             return;
         }
+        if ((steps & (kPublishedSteps - 1)) == 0) publish();
     }
 }
 
@@ -298,7 +314,7 @@ bool TSimulationRun::Wait(int timeoutMs) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!ended_) {
         if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= limit) return false;
-        Nap(500);
+        Nap(100);
     }
     if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
     return true;

@@ -1,5 +1,8 @@
 #include "core/simulation/stepper.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/base/convert.h"
 #include "core/base/error.h"
 
@@ -19,15 +22,27 @@ TSimulationStepper::TSimulationStepper(TSimulationLibrary& library, double feg, 
                                        TExchange& exchange, TStepSinks sinks)
     : library_(library), feg_(feg), channels_(std::move(channels)), exchange_(exchange), sinks_(std::move(sinks)) {
     CheckSimulationChannels(channels_, feg_);
-    for (size_t c = 0; c < channels_.size(); ++c)
-        (channels_[c].Role == TSimulationChannel::TRole::Output ? outputs_ : inputs_).push_back(c);
-    next_.assign(channels_.size(), 1);
+    for (size_t c = 0; c < channels_.size(); ++c) {
+        const TSimulationChannel& ch = channels_[c];
+        const auto slot = static_cast<size_t>(ch.DataIndex - 1);
+        double* target = (ch.Role == TSimulationChannel::TRole::Parameter ? exchange_.Params : exchange_.Data).data() + slot;
+        if (ch.Role != TSimulationChannel::TRole::Output) inputs_.push_back({target, ch.Feed ? &ch.Feed : nullptr, ch.Value});
+        if (ch.Published) published_.push_back({target, 1, ch.Step, static_cast<int>(c)});
+    }
 }
 
-void TSimulationStepper::Publish(size_t c, double value) {
-    if (!channels_[c].Published || exchange_.Index != next_[c]) return;
-    next_[c] += channels_[c].Step;
-    if (sinks_.Sample) sinks_.Sample(static_cast<int>(c), exchange_.Index, value);
+// Every published channel is read from its slot once the library has run, at the
+// index the step started with: an input as it was given, an output as computed.
+void TSimulationStepper::PublishDue(int32_t index) {
+    if (index < nextDue_) return;
+    nextDue_ = INT32_MAX;
+    for (TPublished& p : published_) {
+        if (p.Next == index) {
+            p.Next += p.Step;
+            if (sinks_.Sample) sinks_.Sample(p.Channel, index, *p.Source);
+        }
+        nextDue_ = std::min(nextDue_, p.Next);
+    }
 }
 
 void TSimulationStepper::Call(TSimulationSegment segment) {
@@ -41,19 +56,15 @@ void TSimulationStepper::Call(TSimulationSegment segment) {
 void TSimulationStepper::Step() {
     TExchange& x = exchange_;
     const double seconds = Time();
-    for (size_t c : inputs_) {
-        const TSimulationChannel& ch = channels_[c];
-        const double value = ch.Feed ? ch.Feed(x.Index, seconds) : ch.Value;
-        (ch.Role == TSimulationChannel::TRole::Parameter ? x.Params : x.Data)[static_cast<size_t>(ch.DataIndex - 1)] = value;
-        Publish(c, value);
-    }
+    for (const TInput& in : inputs_) *in.Target = in.Feed ? (*in.Feed)(x.Index, seconds) : in.Value;
+    const int32_t index = x.Index;
     if (x.State == kStateInit) Call(TSimulationSegment::Init);
     if (x.State == kStateEvent) Call(TSimulationSegment::Event);
     if (x.State == kStateFinish) {
         Call(TSimulationSegment::Finish);
         x.State = kStateStopped;
     }
-    for (size_t c : outputs_) Publish(c, x.Data[static_cast<size_t>(channels_[c].DataIndex - 1)]);
+    PublishDue(index);
     if (x.State > 0) ++x.Index;
 }
 

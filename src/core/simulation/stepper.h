@@ -71,13 +71,28 @@ public:
 
 private:
     void Call(TSimulationSegment segment);
-    void Publish(size_t channel, double value);
+    void PublishDue(int32_t index);
+
+    // What a step touches of a channel, packed: a step costs a few tens of
+    // nanoseconds, and the channels' full descriptions would not stay in the cache.
+    struct TInput {
+        double* Target;
+        const TInputFeed* Feed;  // null: Value
+        double Value;
+    };
+    struct TPublished {
+        const double* Source;
+        int32_t Next;  // the next step it is sampled at
+        int32_t Step;
+        int Channel;
+    };
 
     TSimulationLibrary& library_;
     double feg_;
     std::vector<TSimulationChannel> channels_;
-    std::vector<int32_t> next_;  // per channel, the next step it is sampled at
-    std::vector<size_t> inputs_, outputs_;
+    std::vector<TInput> inputs_;
+    std::vector<TPublished> published_;
+    int32_t nextDue_ = 1;  // the smallest Next of the published channels
     TExchange& exchange_;
     TStepSinks sinks_;
     std::string error_;
