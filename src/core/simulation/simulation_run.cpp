@@ -75,6 +75,9 @@ struct TSimulationRun::TShared {
     std::atomic<int32_t> Answer{kNoAnswer};
     alignas(64) std::atomic<uint64_t> Head{0};
     alignas(64) std::atomic<uint64_t> Tail{0};
+    // The head as of the last step, on a line of its own that the reader looks at
+    // only once the stepping process has ended: a crash loses no published step.
+    alignas(64) std::atomic<uint64_t> Written{0};
     alignas(64) TSample Ring[kRingSize];
 };
 
@@ -210,6 +213,7 @@ void TSimulationRun::Child() {
             sh.Phase = kFinished;
             return;
         }
+        sh.Written.store(head, std::memory_order_relaxed);
         if ((steps & (kPublishedSteps - 1)) == 0) publish();
     }
 }
@@ -261,6 +265,9 @@ void TSimulationRun::Reader() {
         if (::waitpid(pid_, &status, WNOHANG) == pid_) break;
         if (!drained) Nap(200);
     }
+    // The process is gone: everything it wrote is there to read.
+    const uint64_t written = sh.Written.load();
+    if (written > sh.Head.load()) sh.Head.store(written);
     deliver();
     TSimulationEnd end;
     end.Index = LoadInt(sh.Exchange.Index);
