@@ -47,6 +47,8 @@ void AttachSignalFiles(std::vector<TSimulationChannel>& channels, const std::vec
     }
 }
 
+std::string AbsolutePathOrEmpty(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
+
 const char* EndText(const TSimulationEnd& end) {
     switch (end.Reason) {
         case TSimulationEnd::TReason::Finished: return "terminée";
@@ -132,7 +134,7 @@ int CompareWithProgram(const std::string& configDir, const TSimulateRequest& req
     const int index = ChosenTrialTypes(document.Root(), {request.TrialType}).front();
     const double seconds = request.Duration > 0 ? request.Duration : adwin::kDefaultEmulationSeconds;
     const TDifferentialReport report =
-        CompareSimulationWithProgram(document.FileName(), index, settings, seconds, PrintMessage);
+        CompareSimulationWithProgram(document.FileName(), index, settings, seconds, PrintMessage, AbsolutePathOrEmpty(request.Rig));
     for (const std::string& line : DifferentialReportLines(report)) std::cout << line << "\n";
     return report.Agree() ? 0 : 1;
 }

@@ -44,16 +44,17 @@ double InputTolerance(TXMLROOTType root) {
     return step;
 }
 
-std::shared_ptr<const adwin::TVirtualRig> RigOf(const std::string& experimentDir) {
-    const std::string beside = experimentDir + adwin::kRigFileName;
-    return std::make_shared<const adwin::TVirtualRig>(FileExists(beside) ? adwin::TVirtualRig::ReadFile(beside)
-                                                                         : adwin::TVirtualRig::Default());
+std::shared_ptr<const adwin::TVirtualRig> RigOf(const std::string& rigFile, const std::string& experimentDir) {
+    const std::string file = rigFile.empty() ? experimentDir + adwin::kRigFileName : rigFile;
+    return std::make_shared<const adwin::TVirtualRig>(!rigFile.empty() || FileExists(file)
+                                                          ? adwin::TVirtualRig::ReadFile(file)
+                                                          : adwin::TVirtualRig::Default());
 }
 
 // The program's recordings of the test, by channel.
 std::map<std::string, std::vector<float>> RunProgram(const std::string& documentPath, int trialType,
                                                      const TSettings& settings, TXMLROOTType root, double maxSeconds,
-                                                     TDifferentialReport& report) {
+                                                     const std::string& rigFile, TDifferentialReport& report) {
     TRunRequest request;
     request.DocumentPath = documentPath;
     request.Test = true;
@@ -61,6 +62,7 @@ std::map<std::string, std::vector<float>> RunProgram(const std::string& document
     TRunOptions options;
     options.RealTime = false;
     options.MaxTrialSeconds = maxSeconds;
+    options.RigFile = rigFile;
     TRunObserver quiet;
     TRunControl control;
     const TRunSummary summary = RunExperiment(request, settings, options, quiet, control);
@@ -92,7 +94,7 @@ bool TDifferentialReport::Agree() const {
 
 TDifferentialReport CompareSimulationWithProgram(const std::string& documentPath, int trialType,
                                                  const TSettings& settings, double maxSeconds,
-                                                 const TMessageSink& messages) {
+                                                 const TMessageSink& messages, const std::string& rigFile) {
     TDifferentialReport report;
     TXMLDocument document;
     document.LoadFromFile(AbsolutePath(documentPath));
@@ -106,7 +108,7 @@ TDifferentialReport CompareSimulationWithProgram(const std::string& documentPath
     // The program, generated and compiled from the document as it is on disk.
     EnsureProcessFile(root, trialType, generation, document.FileName(), messages);
     const std::map<std::string, std::vector<float>> program =
-        RunProgram(document.FileName(), trialType, own, root, maxSeconds, report);
+        RunProgram(document.FileName(), trialType, own, root, maxSeconds, rigFile, report);
 
     if (!PrepareSimulation(root, trialType, generation, messages)) {
         report.Problems.push_back("La bibliothèque de simulation de \"" + report.TrialType + "\" ne se construit pas.");
@@ -116,7 +118,7 @@ TDifferentialReport CompareSimulationWithProgram(const std::string& documentPath
     TransferredChannels(st.BLOC(), transferred);
     const TInfoCanaux info = root.BuildChannelInfo(generation.NbProcess, generation.NumProcess);
     std::vector<TSimulationChannel> channels = SimulationChannels(root, info);
-    FeedFromRig(channels, root, RigOf(generation.ExperimentDir));
+    FeedFromRig(channels, root, RigOf(rigFile, generation.ExperimentDir));
     for (TSimulationChannel& c : channels) c.Published = transferred.count(c.Name) && program.count(c.Name);
 
     // An input the program recorded is fed to the library as the program read it:

@@ -40,7 +40,7 @@ struct TDifferentialReport {
 // its file and the recordings land below it (its "Test_" directory): give it a copy.
 TDifferentialReport CompareSimulationWithProgram(const std::string& documentPath, int trialType,
                                                  const TSettings& settings, double maxSeconds,
-                                                 const TMessageSink& messages);
+                                                 const TMessageSink& messages, const std::string& rigFile = "");
 
 // The report as lines for a console.
 std::vector<std::string> DifferentialReportLines(const TDifferentialReport& report);
