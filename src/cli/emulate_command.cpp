@@ -73,11 +73,11 @@ int Emulate(const std::string& configDir, const TEmulateRequest& request) {
     // for another one is refused as the hardware would; a process file alone says its own.
     std::string systemCode, processorName;
     if (processFile.empty()) {
-        TSettings settings = LoadSettings(configDir);
-        TXMLDocument document;
-        OpenDocument(document, request.Document, settings);
-        TXMLROOTType root = document.Root();
-        const int index = ChosenTrialTypes(root, {request.TrialType}).front();
+        TOpenTrialType open;
+        OpenTrialType(open, configDir, request.Document, request.TrialType);
+        const TSettings& settings = open.Settings;
+        TXMLROOTType root = open.Document.Root();
+        const int index = open.Index;
         const TGenerationSettings generation = TGenerationSettings::From(settings);
         // A wrong rig is said before any compilation.
         rig = LoadRig(request.Rig, generation.ExperimentDir);

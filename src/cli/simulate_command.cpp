@@ -60,12 +60,11 @@ const char* EndText(const TSimulationEnd& end) {
 }  // namespace
 
 int Simulate(const std::string& configDir, const TSimulateRequest& request) {
-    TSettings settings = LoadSettings(configDir);
-    TXMLDocument document;
-    OpenDocument(document, request.Document, settings);
-    TXMLROOTType root = document.Root();
-    const int index = ChosenTrialTypes(root, {request.TrialType}).front();
-    const TGenerationSettings generation = TGenerationSettings::From(settings);
+    TOpenTrialType open;
+    OpenTrialType(open, configDir, request.Document, request.TrialType);
+    TXMLROOTType root = open.Document.Root();
+    const int index = open.Index;
+    const TGenerationSettings generation = TGenerationSettings::From(open.Settings);
     const std::shared_ptr<adwin::TVirtualRig> rig = LoadRig(request.Rig, generation.ExperimentDir);
 
     if (!PrepareSimulation(root, index, generation, PrintMessage)) return 1;
@@ -128,13 +127,12 @@ int Simulate(const std::string& configDir, const TSimulateRequest& request) {
 }
 
 int CompareWithProgram(const std::string& configDir, const TSimulateRequest& request) {
-    TSettings settings = LoadSettings(configDir);
-    TXMLDocument document;
-    OpenDocument(document, request.Document, settings);
-    const int index = ChosenTrialTypes(document.Root(), {request.TrialType}).front();
+    TOpenTrialType open;
+    OpenTrialType(open, configDir, request.Document, request.TrialType);
     const double seconds = request.Duration > 0 ? request.Duration : adwin::kDefaultEmulationSeconds;
     const TDifferentialReport report =
-        CompareSimulationWithProgram(document.FileName(), index, settings, seconds, PrintMessage, AbsolutePathOrEmpty(request.Rig));
+        CompareSimulationWithProgram(open.Document.FileName(), open.Index, open.Settings, seconds, PrintMessage,
+                                     AbsolutePathOrEmpty(request.Rig));
     for (const std::string& line : DifferentialReportLines(report)) std::cout << line << "\n";
     return report.Agree() ? 0 : 1;
 }
