@@ -88,8 +88,14 @@ protected:
     TSettings Settings_() const {
         TSettings s = DefaultSettings(TSettingsDefaults{PEXARO_APP_DIR, Dir()});
         s.RepManips = Dir();
+        s.RepFichiersInf = templates_;
         return s;
     }
+    void SetUp() override {
+        SimulationTest::SetUp();
+        templates_ = ShippedTemplates();
+    }
+    std::string templates_;
     void Check(const std::vector<TFunctionCase>& cases) {
         const std::string document = Document(cases);
         for (size_t k = 0; k < cases.size(); ++k) {
