@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/base/files.h"
+#include "core/model/channel_info.h"
 #include "simulation_fixture.h"
 
 namespace pexaro {
@@ -127,6 +128,29 @@ TEST_F(SimulationSource, DebutAndFinInstancesRunInInitAndFinish) {
     const int a = test::Find(src, "a := 1;"), b = test::Find(src, "b := 2;");
     EXPECT_TRUE(init < a && a < event) << a;
     EXPECT_TRUE(finish < b && b < test::Find(src, "REALTIME_LOOP_STATE := RLS_STOPPED;")) << b;
+}
+
+// A serial port's code comes from its device's templates, through an instance that
+// the document does not keep.
+TEST_F(SimulationSource, SerialPortCodeFromItsDeviceTemplates) {
+    const std::string templates = Dir() + "Inf/";
+    ForceDirectories(templates);
+    WriteFileAtomic(templates + "polhemus.pnf",
+                    "[CONFIG]\nVAR=1\nLOWINIT=1\nCODE=1\n[VAR]\nVAR1=%     Port_XX_PARAM1_XX : INTEGER;\n"
+                    "[LOWINIT]\nLI1=Port_XX_PARAM1_XX := XX_PARAM2_XX;\n"
+                    "[CODE]\nC1=XX_SORTIE1_XX := TAB_DATA[XX_PARAM3_XX]; { XX_NUMFCT1_XX }\n");
+    const std::string port = "<PSERIE TAILLETAMPON=\"1000\" NOM=\"PS1\" NUMERO=\"1\" SYSTEME=\"Polhemus\" "
+                             "BAUDRATE=\"9600\" FLUX=\"Aucun\" FREQUENCE=\"100\" MODE=\"ASCII\" NBBITDATA=\"8\" "
+                             "NBBITSTOP=\"1\" NBCAPTEURS=\"1\" PARITE=\"Aucune\"/>";
+    const TLines src = Source(test::Document(port + test::SimTrialType("A", "")), templates);
+    const TInfoCanaux info = doc_.Root().BuildChannelInfo(1, 1);
+    ASSERT_GT(info.Count(), 0);
+    EXPECT_NE(test::Find(src, "     Port_1 : INTEGER;"), -1);
+    // Round(FEG / the port's frequency).
+    const int init = test::Find(src, "Port_1 := 10;");
+    EXPECT_TRUE(init > test::Find(src, "FEG := 1000;") && init < test::Find(src, "REALTIME_LOOP_STATE := RLS_EVENT;"));
+    EXPECT_NE(test::Find(src, info.Name[0] + " := TAB_DATA[" + info.Index[0] + "]; { 21 }"), -1);
+    EXPECT_TRUE(doc_.Root().ST().Items(0).BLOC().Items(1).FONCTION().Empty());
 }
 
 TEST_F(SimulationSource, FileNamesShareOneSpelling) {
