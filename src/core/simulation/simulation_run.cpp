@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -114,11 +115,25 @@ std::string TSimulationRun::Load() {
         // The stepping process never outlives the workstation.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(0);
-        Child();
+        // Nothing of this process may return into the caller's code: it is a copy.
+        try {
+            Child();
+        } catch (...) {
+            ::_exit(1);
+        }
         ::_exit(0);
     }
     int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::llround(options_.LoadSeconds * 1000));
     while (shared_->Phase.load() == kLoading) {
+        // A library whose initialisation never ends must not hold the caller.
+        if (std::chrono::steady_clock::now() > limit) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+            ended_ = true;
+            return "Impossible de Charger : " + path_ + " (son chargement ne se termine pas)";
+        }
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             ended_ = true;

@@ -47,6 +47,8 @@ struct TSimulationOptions {
     long long MaxSteps = 0;
     // Where the library runs (its stimulus files are named from there); empty: here.
     std::string WorkingDirectory;
+    // A library whose loading (its units' initialisation) takes longer is given up.
+    double LoadSeconds = 10;
 };
 
 // A run of a simulation library. The library is loaded and stepped in a process of

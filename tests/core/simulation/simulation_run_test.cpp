@@ -27,6 +27,7 @@ struct TLibrary {
     const char* Init;
     const char* Event;
     const char* Finish;
+    const char* Main = "";  // the library's initialisation
 };
 
 const TLibrary kLibraries[] = {
@@ -49,6 +50,7 @@ const TLibrary kLibraries[] = {
     {"Stuck", "REALTIME_LOOP_STATE := 1;", "IF Index = 2 THEN WHILE TAB_DATA[9] = 0 DO TAB_DATA[8] := TAB_DATA[8] + 1;",
      ""},
     {"NoFinish", "", "", nullptr},
+    {"HangsOnLoad", "", "", "", "WHILE P = nil DO;"},
 };
 
 std::string SourceOf(const TLibrary& l) {
@@ -62,7 +64,7 @@ std::string SourceOf(const TLibrary& l) {
              "VAR REALTIME_LOOP_STATE: integer);\r\nBEGIN\r\n" + body + "\r\nEND;\r\n";
     }
     s += l.Finish ? "EXPORTS INIT,EVENT,FINISH;\r\n" : "EXPORTS INIT,EVENT;\r\n";
-    return s + "BEGIN\r\nEND.\r\n";
+    return s + "BEGIN\r\n" + l.Main + "\r\nEND.\r\n";
 }
 
 // Every test library, built once for all the tests in a directory of their own.
@@ -279,6 +281,12 @@ TEST_F(SimulationRun, LoadFailures) {
     TSimulationRun noFinish(Library("NoFinish"), 100, Channels(), Hooks(r));
     EXPECT_EQ(noFinish.Load(), "Impossible de Charger : \"INIT\", \"EVENT\" ou \"FINISH\"");
     EXPECT_FALSE(noFinish.Loaded());
+
+    TSimulationOptions options;
+    options.LoadSeconds = 0.3;
+    TSimulationRun hangs(Library("HangsOnLoad"), 100, Channels(), Hooks(r), options);
+    EXPECT_EQ(hangs.Load(), "Impossible de Charger : " + Library("HangsOnLoad") + " (son chargement ne se termine pas)");
+    EXPECT_TRUE(hangs.Ended());
 }
 
 TEST_F(SimulationRun, RefusesChannelsOutsideTheArrays) {
