@@ -26,7 +26,7 @@ TEST_F(SimulateCliTest, PerturbationRecordsPlausibleChannels) {
     ASSERT_EQ(run.status, 0) << run.output;
     Contains(run, "Compilation OK");
     Contains(run, "Simulateur prêt");
-    Contains(run, "Simulation terminée au pas 2001, temps 2 s.");
+    Contains(run, "Simulation terminée au pas 2000, temps 1.999 s.");
     // Each channel at its own rate, over two seconds of FEG 1000 Hz.
     EXPECT_EQ(Recorded("Force").size(), 2000u);
     EXPECT_EQ(Recorded("Position").size(), 1000u);

@@ -220,9 +220,8 @@ void TSimulationRun::Child() {
             sh.PausedAt.store(0);
             continue;
         }
-        stepper.Step();
         ++steps;
-        if (!stepper.Ended() && options_.MaxSteps > 0 && steps >= options_.MaxSteps) stepper.Finish();
+        stepper.Step(options_.MaxSteps > 0 && steps >= options_.MaxSteps);
         if (stepper.Ended()) {
             publish();
             sh.Phase = kFinished;

@@ -43,7 +43,7 @@ struct TSimulationHooks {
 };
 
 struct TSimulationOptions {
-    // > 0: after that many steps a run still going runs FINISH and ends.
+    // > 0: a run still going at that step runs FINISH in it and ends.
     long long MaxSteps = 0;
     // Where the library runs (its stimulus files are named from there); empty: here.
     std::string WorkingDirectory;

@@ -53,13 +53,14 @@ void TSimulationStepper::Call(TSimulationSegment segment) {
     if (segment != TSimulationSegment::Finish && abort) x.State = kStateFinish;
 }
 
-void TSimulationStepper::Step() {
+void TSimulationStepper::Step(bool last) {
     TExchange& x = exchange_;
     const double seconds = Time();
     for (const TInput& in : inputs_) *in.Target = in.Feed ? (*in.Feed)(x.Index, seconds) : in.Value;
     const int32_t index = x.Index;
     if (x.State == kStateInit) Call(TSimulationSegment::Init);
     if (x.State == kStateEvent) Call(TSimulationSegment::Event);
+    if (last && x.State >= kStateInit) x.State = kStateFinish;
     if (x.State == kStateFinish) {
         Call(TSimulationSegment::Finish);
         x.State = kStateStopped;
@@ -68,10 +69,5 @@ void TSimulationStepper::Step() {
     if (x.State > 0) ++x.Index;
 }
 
-void TSimulationStepper::Finish() {
-    if (Ended()) return;
-    Call(TSimulationSegment::Finish);
-    exchange_.State = kStateStopped;
-}
 
 }  // namespace pexaro

@@ -62,11 +62,11 @@ public:
 
     // One step: inputs written, INIT and/or EVENT or FINISH called as the state
     // says, outputs read; Index advances when the state is above 0 afterwards.
-    void Step();
+    // With `last`, a run still going ends in this step as if the library had asked
+    // for it: FINISH runs after INIT or EVENT.
+    void Step(bool last = false);
     // The run is over: FINISH has run (State -1).
     bool Ended() const { return exchange_.State == kStateStopped; }
-    // Ends a run that is still going as the library itself would: FINISH now.
-    void Finish();
     double Time() const { return (exchange_.Index - 1) / feg_; }
 
 private:

@@ -193,10 +193,10 @@ struct TErrorCase {
 const TErrorCase kErrorCases[] = {
     // Abort: FINISH in the same step.
     {"RaisesInEvent", true, TSimulationEnd::TReason::Finished, "Erreur dans le segment EVENT : valeur refusée", 3, 3},
-    // Retry: the run goes on with the next step, up to the limit, after which
-    // FINISH sees the index the next step would have had.
+    // Retry: the run goes on with the next step, up to the limit, whose step ends
+    // with FINISH.
     {"RaisesInEvent", false, TSimulationEnd::TReason::Finished, "Erreur dans le segment EVENT : valeur refusée", 20,
-     21},
+     20},
     // Retry after INIT: INIT again at the next step, Index still 1.
     {"RaisesInInit", false, TSimulationEnd::TReason::Finished, "Erreur dans le segment INIT : pas prêt", 5, 1},
     // A fault in the library's code comes back as an error of its segment.
