@@ -204,6 +204,9 @@ const TErrorCase kErrorCases[] = {
      4},
 };
 
+// Failures and test names say the case rather than dump its bytes.
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Library << (c.Abort ? " abandon" : " reprise"); }
+
 class SimulationRunErrors : public SimulationRun, public ::testing::WithParamInterface<TErrorCase> {};
 
 TEST_P(SimulationRunErrors, AbortOrRetry) {
@@ -222,7 +225,10 @@ TEST_P(SimulationRunErrors, AbortOrRetry) {
     EXPECT_EQ(run.Data(5), c.Finish);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SimulationRunErrors, ::testing::ValuesIn(kErrorCases));
+INSTANTIATE_TEST_SUITE_P(Cases, SimulationRunErrors, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<TErrorCase>& info) {
+                             return std::string(info.param.Library) + (info.param.Abort ? "Abort" : "Retry");
+                         });
 
 TEST_F(SimulationRun, LibraryEndingItsProcessIsReportedNotFatal) {
     TRecord r;
