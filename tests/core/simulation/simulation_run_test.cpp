@@ -46,6 +46,7 @@ const TLibrary kLibraries[] = {
     {"NilWrite", "REALTIME_LOOP_STATE := 1;", "IF Index = 4 THEN BEGIN P := nil; P^ := 1; END;",
      "TAB_DATA[5] := Index;"},
     {"Halts", "REALTIME_LOOP_STATE := 1;", "IF Index = 7 THEN Halt(3);", ""},
+    {"Aborts", "REALTIME_LOOP_STATE := 1;", "IF Index = 5 THEN FpKill(FpGetPid, SIGABRT);", ""},
     {"Endless", "REALTIME_LOOP_STATE := 1;", "TAB_DATA[2] := Index;", "TAB_DATA[5] := 1;"},
     {"Stuck", "REALTIME_LOOP_STATE := 1;", "IF Index = 2 THEN WHILE TAB_DATA[9] = 0 DO TAB_DATA[8] := TAB_DATA[8] + 1;",
      ""},
@@ -54,7 +55,7 @@ const TLibrary kLibraries[] = {
 };
 
 std::string SourceOf(const TLibrary& l) {
-    std::string s = "Library " + std::string(l.Name) + ";\r\nUSES SysUtils, pexaLib;\r\nCONST NMAX = 1024;\r\n"
+    std::string s = "Library " + std::string(l.Name) + ";\r\nUSES SysUtils, BaseUnix, pexaLib;\r\nCONST NMAX = 1024;\r\n"
                     "TYPE TTAB_DATA_PARAM = array[1..NMAX] of DOUBLE;\r\nVAR P : ^Integer;\r\n";
     for (const char* entry : {"INIT", "EVENT", "FINISH"}) {
         const char* body = entry[0] == 'I' ? l.Init : entry[0] == 'E' ? l.Event : l.Finish;
@@ -231,14 +232,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimulationRunErrors, ::testing::ValuesIn(kErrorC
                          });
 
 TEST_F(SimulationRun, LibraryEndingItsProcessIsReportedNotFatal) {
-    TRecord r;
-    TSimulationRun run(Library("Halts"), 100, Channels(), Hooks(r));
-    run.Load();
-    run.Start();
-    ASSERT_TRUE(run.Wait(10000));
-    EXPECT_EQ(r.End.Reason, TSimulationEnd::TReason::Crashed);
-    EXPECT_EQ(r.End.Message, "La bibliothèque de simulation a mis fin à son processus au pas 7 (code 3).");
-    EXPECT_EQ(r.Values[1].size(), 6u);  // what came before is kept
+    struct TCase {
+        const char* Library;
+        const char* Message;
+        size_t Kept;  // samples of the steps before
+    } cases[] = {
+        {"Halts", "La bibliothèque de simulation a mis fin à son processus au pas 7 (code 3).", 6},
+        {"Aborts", "La simulation s'est arrêtée brutalement au pas 5 : signal 6 (abandon).", 4},
+    };
+    for (const TCase& c : cases) {
+        TRecord r;
+        TSimulationRun run(Library(c.Library), 100, Channels(), Hooks(r));
+        run.Load();
+        run.Start();
+        ASSERT_TRUE(run.Wait(10000));
+        EXPECT_EQ(r.End.Reason, TSimulationEnd::TReason::Crashed);
+        EXPECT_EQ(r.End.Message, c.Message);
+        EXPECT_EQ(r.Values[1].size(), c.Kept);
+    }
 }
 
 TEST_F(SimulationRun, PauseResumeAndStopWithoutFinish) {
