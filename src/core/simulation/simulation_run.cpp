@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "core/base/convert.h"
@@ -27,6 +29,10 @@ struct TSample {
 
 // Half a second of a thousand channels at 1 kHz, or many seconds of a usual run.
 constexpr uint64_t kRingSize = uint64_t(1) << 16;
+
+// How long the reader sleeps when the ring was empty: a window's curves follow
+// within that, and the ring holds far more than what comes in meanwhile.
+constexpr long kReaderNapMicroseconds = 500;
 
 // Steps between two publications of the ring's head (a power of two).
 constexpr long long kPublishedSteps = 64;
@@ -277,7 +283,7 @@ void TSimulationRun::Reader() {
             sh.Answer.store(abort ? kAbort : kRetry);
         }
         if (::waitpid(pid_, &status, WNOHANG) == pid_) break;
-        if (!drained) Nap(200);
+        if (!drained) Nap(kReaderNapMicroseconds);
     }
     // The process is gone: everything it wrote is there to read.
     const uint64_t written = sh.Written.load();
@@ -299,7 +305,11 @@ void TSimulationRun::Reader() {
                                 " (code " + IntToStr(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ").";
     }
     pid_ = -1;
-    ended_ = true;
+    {
+        std::lock_guard<std::mutex> lock(endLock_);
+        ended_ = true;
+    }
+    endCv_.notify_all();
     if (hooks_.Ended) hooks_.Ended(end);
 }
 
@@ -332,10 +342,13 @@ void TSimulationRun::Stop() {
 }
 
 bool TSimulationRun::Wait(int timeoutMs) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!ended_) {
-        if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= limit) return false;
-        Nap(100);
+    {
+        std::unique_lock<std::mutex> lock(endLock_);
+        const auto ended = [this] { return ended_.load(); };
+        if (timeoutMs < 0)
+            endCv_.wait(lock, ended);
+        else if (!endCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended))
+            return false;
     }
     if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
     return true;

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +107,8 @@ private:
     std::atomic<pid_t> pid_{-1};  // the stepping process while it runs
     bool loaded_ = false;
     std::atomic<bool> ended_{false};
+    std::mutex endLock_;
+    std::condition_variable endCv_;
     std::atomic<bool> stopKilled_{false};
     std::thread reader_;
 };
