@@ -58,4 +58,11 @@ std::vector<int> ChosenTrialTypes(TXMLROOTType root, const std::vector<std::stri
     return chosen;
 }
 
+void OpenTrialType(TOpenTrialType& open, const std::string& configDir, const std::string& document,
+                   const std::string& trialType) {
+    open.Settings = LoadSettings(configDir);
+    OpenDocument(open.Document, document, open.Settings);
+    open.Index = ChosenTrialTypes(open.Document.Root(), {trialType}).front();
+}
+
 }  // namespace pexaro::cli

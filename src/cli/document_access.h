@@ -30,4 +30,14 @@ void PrintMessage(const TMessage& m);
 // The trial types named on the command line, all of them when none is named.
 std::vector<int> ChosenTrialTypes(TXMLROOTType root, const std::vector<std::string>& names);
 
+// The settings, a document opened as the workstation opens it, and the position of
+// one of its trial types: where the commands on one trial type start.
+struct TOpenTrialType {
+    TSettings Settings;
+    TXMLDocument Document;
+    int Index = 0;
+};
+void OpenTrialType(TOpenTrialType& open, const std::string& configDir, const std::string& document,
+                   const std::string& trialType);
+
 }  // namespace pexaro::cli

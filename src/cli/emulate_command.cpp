@@ -36,20 +36,6 @@ adbasic::TTarget TargetOf(const std::string& systemCode, const std::string& proc
                   "\" inconnus de la machine virtuelle.");
 }
 
-std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& besideDir) {
-    if (!rigFile.empty()) {
-        std::cout << "Banc virtuel : " << rigFile << "\n";
-        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
-    }
-    const std::string beside = besideDir.empty() ? std::string() : IncludeTrailingSlash(besideDir) + "BancVirtuel.ini";
-    if (!beside.empty() && FileExists(beside)) {
-        std::cout << "Banc virtuel : " << beside << "\n";
-        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
-    }
-    std::cout << "Banc virtuel : par défaut (une sinusoïde lente par entrée analogique, entrées numériques à 0)\n";
-    return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
-}
-
 std::string SecondLine(const adwin::TEmulationSecond& s) {
     std::ostringstream line;
     line << "t = " << s.Second << " s :";
@@ -65,6 +51,20 @@ std::string SecondLine(const adwin::TEmulationSecond& s) {
 
 }  // namespace
 
+std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& besideDir) {
+    if (!rigFile.empty()) {
+        std::cout << "Banc virtuel : " << rigFile << "\n";
+        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
+    }
+    const std::string beside = besideDir.empty() ? std::string() : IncludeTrailingSlash(besideDir) + "BancVirtuel.ini";
+    if (!beside.empty() && FileExists(beside)) {
+        std::cout << "Banc virtuel : " << beside << "\n";
+        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
+    }
+    std::cout << "Banc virtuel : par défaut (une sinusoïde lente par entrée analogique, entrées numériques à 0)\n";
+    return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
+}
+
 int Emulate(const std::string& configDir, const TEmulateRequest& request) {
     adbasic::TProcessImage image;
     std::string processFile = request.ProcessFile;
@@ -73,11 +73,11 @@ int Emulate(const std::string& configDir, const TEmulateRequest& request) {
     // for another one is refused as the hardware would; a process file alone says its own.
     std::string systemCode, processorName;
     if (processFile.empty()) {
-        TSettings settings = LoadSettings(configDir);
-        TXMLDocument document;
-        OpenDocument(document, request.Document, settings);
-        TXMLROOTType root = document.Root();
-        const int index = ChosenTrialTypes(root, {request.TrialType}).front();
+        TOpenTrialType open;
+        OpenTrialType(open, configDir, request.Document, request.TrialType);
+        const TSettings& settings = open.Settings;
+        TXMLROOTType root = open.Document.Root();
+        const int index = open.Index;
         const TGenerationSettings generation = TGenerationSettings::From(settings);
         // A wrong rig is said before any compilation.
         rig = LoadRig(request.Rig, generation.ExperimentDir);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "core/adwin/rig.h"
 
 namespace pexaro::cli {
 
@@ -14,6 +17,10 @@ struct TEmulateRequest {
     bool RealTime = false;
     std::string RecordDir;
 };
+
+// The rig of a run: `rigFile` when given, else BancVirtuel.ini in `besideDir` when
+// there is one, else the built-in rig; says which on the output.
+std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& besideDir);
 
 // Runs a program on the virtual ADwin, prints each second of virtual time, then
 // every non-zero global parameter. 0 when the run went through without a fault.

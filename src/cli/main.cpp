@@ -10,6 +10,7 @@
 #include "cli/emulate_command.h"
 #include "cli/export_commands.h"
 #include "cli/run_experiment_command.h"
+#include "cli/simulate_command.h"
 #include "cli/organisation_commands.h"
 #include "cli/stimulus_commands.h"
 #include "core/base/error.h"
@@ -84,6 +85,27 @@ int main(int argc, char** argv) {
     emulate->add_flag("--realtime", emulation.RealTime, "Au rythme du temps réel (sinon aussi vite que possible)");
     emulate->add_option("--record", emulation.RecordDir,
                         "Répertoire où écrire chaque FIFO DATA_n rempli, en Data_n.raw (réels simples)");
+
+    TSimulateRequest simulation;
+    CLI::App* simulate = app.add_subcommand(
+        "simulate", "Génère, construit et exécute la simulation Pascal d'une séquence type, sans fenêtre");
+    simulate->add_option("DOC", simulation.Document, "Protocole (.dcm)")->required();
+    simulate->add_option("--st", simulation.TrialType, "Séquence type à simuler")->required();
+    CLI::Option* simulateSteps =
+        simulate->add_option("--steps", simulation.Steps, "Nombre de pas à exécuter (au plus)");
+    CLI::Option* simulateDuration = simulate->add_option(
+        "--duration", simulation.Duration, "Durée simulée en secondes (au plus ; par défaut 10, ou la fin de l'essai)");
+    simulateSteps->excludes(simulateDuration);
+    simulate->add_option("--inputs", simulation.Inputs,
+                         "Fichier de signal .sim d'une entrée : CANAL=FICHIER.sim, ou FICHIER.sim pour l'entrée du même "
+                         "nom (répétable ; les autres entrées lisent le banc virtuel)");
+    simulate->add_option("--rig", simulation.Rig,
+                         "Fichier du banc virtuel (par défaut : BancVirtuel.ini à côté du protocole, sinon le banc par "
+                         "défaut)");
+    simulate->add_option("--record", simulation.RecordDir,
+                         "Répertoire où écrire chaque canal, en CANAL.sau (réels simples)");
+    simulate->add_flag("--compare", simulation.Compare,
+                       "Exécute aussi le programme ADbasic sur l'ADwin virtuel et compare les canaux qu'il enregistre");
 
     TRunCommand runCommand;
     CLI::App* run = app.add_subcommand(
@@ -223,6 +245,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             return Emulate(configDir, emulation);
+        }
+        if (*simulate) {
+            if (simulation.Duration < 0 || simulation.Steps < 0) {
+                std::cerr << "Ligne de commande incorrecte : la durée et le nombre de pas sont positifs.\n";
+                return 2;
+            }
+            if (simulation.Compare) return CompareWithProgram(configDir, simulation);
+            return Simulate(configDir, simulation);
         }
         if (*run) {
             if ((runTest->count() > 0) == (runSubject->count() > 0) || (runTest->count() > 0 && !runCommand.Sessions.empty())) {

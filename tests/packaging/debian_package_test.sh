@@ -59,7 +59,7 @@ for file in bin/pexaro bin/pexaro-cli bin/pexaro-monitor-server share/pexaro/cal
     [ -f "$PREFIX/$file" ] || fail "absent du paquet : /usr/$file"
 done
 for program in bin/pexaro bin/pexaro-cli share/pexaro/ADbasic/ADbasic share/pexaro/ADbasic/ADbasicCompiler \
-               share/pexaro/Execute; do
+               share/pexaro/Execute share/pexaro/DCC32; do
     [ -x "$PREFIX/$program" ] || fail "non exécutable : /usr/$program"
 done
 

@@ -10,6 +10,10 @@
 
 namespace pexaro {
 
+// A Pascal string literal of the text: an apostrophe in a file name must not end
+// the string.
+std::string PascalQuoted(const char* text);
+
 // The code of a Stimulus instance: its outputs take their values from the PC,
 // through a FIFO on the ADwin system and from the stimulus set in the simulation.
 void AddStimulusCode(TExpandedCode& code, const TXMLFONCTIONType& instance, int functionNumber,

@@ -66,10 +66,14 @@ double TGenerator::ValueAt(long long index, double feg) const {
     if (!(ratio >= 1.0) || !std::isfinite(ratio))
         throw EPexaro("Le générateur (" + FloatToStr(Frequency) + " Hz) est plus rapide que la fréquence "
                       "d'échantillonnage de la séquence type (" + FloatToStr(feg) + " Hz) : la simulation s'arrête.");
-    const long long step = static_cast<long long>(ratio);
+    return SampleAtStep(Values, static_cast<long long>(ratio), index);
+}
+
+double SampleAtStep(const std::vector<double>& values, long long step, long long index) {
+    if (step < 1) step = 1;
     if (index < 1 || (index - 1) % step != 0) return 0.0;
     const unsigned long long k = static_cast<unsigned long long>((index - 1) / step);
-    return k < Values.size() ? Values[k] : 0.0;
+    return k < values.size() ? values[k] : 0.0;
 }
 
 void TGenerator::Binarise() {

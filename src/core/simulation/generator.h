@@ -5,6 +5,11 @@
 
 namespace pexaro {
 
+// Samples read every `step` steps (a channel's divisor): sample k at step
+// 1 + k × step, 0 at the steps between and after the last sample. A step below 1
+// counts as 1.
+double SampleAtStep(const std::vector<double>& values, long long step, long long index);
+
 // The signal generator of a simulated input: samples at the channel's own rate
 // that the run reads instead of the value typed in the value editor. Sample k lies
 // at k / Frequency seconds.

@@ -23,8 +23,8 @@ std::string SimBytes(const std::vector<double>& values) {
 }
 
 std::vector<double> ReadSimFile(const std::string& path) {
-    if (!FileExists(path)) throw EPexaro("Le fichier simulation \"" + path + "\" n'existe pas.");
-    const std::string bad = "Le fichier simulation \"" + path + "\" n'est pas lisible : ";
+    if (!FileExists(path)) throw EPexaro("Le fichier de simulation \"" + path + "\" n'existe pas.");
+    const std::string bad = "Le fichier de simulation \"" + path + "\" n'est pas lisible : ";
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size / 8 > static_cast<uintmax_t>(kMaxStimulusSamples))
