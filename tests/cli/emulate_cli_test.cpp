@@ -55,7 +55,8 @@ TEST_F(EmulateCliTest, TheDemoTrialTypesRecordAVirtualSecond) {
 TEST_F(EmulateCliTest, TheRigDecidesWhatTheInputsRead) {
     TRun run = Run("emulate " + document_ + " --st Repos --duration 1 --record '" + dir_ + "sine'");
     ASSERT_EQ(run.status, 0) << run.output;
-    Contains(run, "Banc virtuel : par défaut");
+    // The demo's own rig wires Position and Capteur; Force reads the default sine.
+    Contains(run, "Banc virtuel : " + dir_ + "BancVirtuel.ini");
     const std::vector<float> sine = ReadSauFile(dir_ + "sine/Data_1.raw");
     ASSERT_EQ(sine.size(), 1000u);
     EXPECT_NEAR(sine[250], 5.0f, 0.01f);  // 1 V at a quarter of a 1 Hz period, × 5 by the calibration
