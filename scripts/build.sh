@@ -1,5 +1,6 @@
 #!/bin/sh
 # Configures (once) and builds Pexaro in build/ with Ninja; ccache is used when present.
+# Targets given as arguments are built alone (all of them by default).
 set -eu
 cd "$(dirname "$0")/.."
 # Paths below the checkout are hashed relative to it, and the build directory is
@@ -12,4 +13,4 @@ BUILD_DIR=${PEXARO_BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -- -j"$(nproc)"
+cmake --build "$BUILD_DIR" -- -j"$(nproc)" "$@"

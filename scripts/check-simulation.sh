@@ -7,14 +7,8 @@
 # the simulation's wait does not do (a simulated step cannot wait for time to pass).
 set -eu
 cd "$(dirname "$0")/.."
-CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
-CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-export CCACHE_BASEDIR CCACHE_NOHASHDIR
+./scripts/build.sh test_core_simulation pexaro-cli pexaro_execute pexaro_functions
 BUILD_DIR=${PEXARO_BUILD_DIR:-build}
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-ninja -C "$BUILD_DIR" test_core_simulation pexaro-cli pexaro_execute pexaro_functions
 
 PEXARO_FULL_DIFFERENTIAL=1 "$BUILD_DIR/bin/test_core_simulation" --gtest_filter='DifferentialCheck.*'
 
