@@ -97,9 +97,12 @@ TEST(MonitorServerProgramTest, RefusesWhatItCannotServe) {
         int Status;
         const char* Expected;
     } cases[] = {
-        {{"--port", "70000"}, 105, "70000"},
+        // Usage errors are said in French, with the status of the other programs' usage errors.
+        {{"--port", "70000"}, 2, "Ligne de commande incorrecte : --port : la valeur 70000 n'est pas comprise entre 1 et 65535"},
+        {{"--port", "abc"}, 2, "Ligne de commande incorrecte : --port : la valeur abc n'est pas comprise entre 1 et 65535"},
         {{"--bind", "999.1.1.1", "--port", "1000"}, 1, "L'adresse \"999.1.1.1\" est inconnue"},
-        {{"--delay", "-3"}, 105, "-3"},
+        {{"--delay", "-3"}, 2, "--delay : la valeur -3 n'est pas comprise entre 0 et 600000"},
+        {{"--inconnue"}, 2, "argument(s) inattendu(s) : --inconnue"},
     };
     for (const auto& c : cases) {
         TChildProcess p = TChildProcess::Start(TProgramRun{PEXARO_MONITOR_SERVER, c.Arguments, "", true}, true);
