@@ -5,9 +5,6 @@
 # speed). Tests are left out of this build.
 set -eu
 
-src=$(cd "$(dirname "$0")/.." && pwd)
-build=${PEXARO_BENCH_BUILD:-$src/build-bench}
-
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEXARO_BUILD_TESTS=OFF >/dev/null
-ninja -C "$build" -j1 bench_simulation
+. "$(dirname "$0")/build_bench.sh"
+build_bench bench_simulation
 "$build/bin/bench_simulation"
