@@ -126,7 +126,7 @@ int Main() {
         }
         bare = std::min(bare, Since(start));
     }
-    std::printf("Boucle nue (EVENT par dlsym, meilleure de 3) : %lld pas en %.3f s, %.0f pas/s\n", steps, bare, steps / bare);
+    std::printf("Boucle nue (EVENT par dlsym, meilleure de 3) : %lld pas en %.3f s, %.0f pas/s\n", steps, bare, static_cast<double>(steps) / bare);
     std::printf("Rapport (entrées constantes) : %.0f %% de la vitesse de la boucle nue (objectif >= 50 %%)\n", 100.0 * bare / stepping);
     ::dlclose(handle);
     fs::current_path(fs::temp_directory_path());
