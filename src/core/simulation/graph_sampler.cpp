@@ -38,6 +38,10 @@ void TGraphSampler::Reset() {
     curve_.clear();
 }
 
+void TGraphSampler::StartAt(long long index) {
+    next_ = index <= 1 ? 1 : 1 + (index - 1 + step_ - 1) / step_ * step_;
+}
+
 std::vector<float> TGraphSampler::CurveValues() const {
     std::vector<float> values;
     values.reserve(curve_.size());
