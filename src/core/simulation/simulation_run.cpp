@@ -235,6 +235,10 @@ void TSimulationRun::Child() {
     sh.Phase = kReady;
     long long steps = 0;
     uint32_t seenChanges = 0;
+    // Real time: the clock and the step count it is measured from, again after a pause.
+    using TPaceClock = std::chrono::steady_clock;
+    TPaceClock::time_point paceStart = TPaceClock::now();
+    long long paceSteps = 0;
     for (;;) {
         const uint32_t changes = sh.Changes.load(std::memory_order_acquire);
         if (changes != seenChanges) {
@@ -249,7 +253,22 @@ void TSimulationRun::Child() {
             sh.PausedAt.store(1);
             while (sh.Command.load() == kPause) Nap(100);
             sh.PausedAt.store(0);
+            paceStart = TPaceClock::now();
+            paceSteps = 0;
             continue;
+        }
+        if (options_.RealTime) {
+            const auto due = paceStart + std::chrono::duration_cast<TPaceClock::duration>(
+                                             std::chrono::duration<double>(static_cast<double>(paceSteps) / feg_));
+            const auto now = TPaceClock::now();
+            if (due > now) {
+                publish();
+                const long wait = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(due - now).count());
+                // Short naps: a pause or a stop is seen within a few milliseconds.
+                Nap(std::min(wait, 5000L));
+                continue;
+            }
+            ++paceSteps;
         }
         ++steps;
         stepper.Step(options_.MaxSteps > 0 && steps >= options_.MaxSteps);

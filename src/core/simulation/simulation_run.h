@@ -51,6 +51,10 @@ struct TSimulationOptions {
     std::string WorkingDirectory;
     // A library whose loading (its units' initialisation) takes longer is given up.
     double LoadSeconds = 10;
+    // Steps paced to the clock: step k not before (k − 1) / FEG seconds of running
+    // (pauses left out), so that a person can watch the trial unfold. Otherwise
+    // steps follow each other as fast as the machine allows.
+    bool RealTime = false;
 };
 
 // A run of a simulation library. The library is loaded and stepped in a process of

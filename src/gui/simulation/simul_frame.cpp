@@ -1,6 +1,7 @@
 #include "gui/simulation/simul_frame.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -248,6 +249,7 @@ QWidget* TSimulFrame::BuildChannelPage() {
     values_->setHorizontalHeaderLabels({QStringLiteral("Canal"), QStringLiteral("Valeur")});
     values_->horizontalHeader()->setStretchLastSection(true);
     values_->verticalHeader()->hide();
+    values_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     values_->setItemDelegateForColumn(1, new TValueDelegate(this, values_));
     values_->installEventFilter(this);
     connect(values_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -280,6 +282,12 @@ QWidget* TSimulFrame::BuildOptionsPage() {
     form->addRow(QStringLiteral("Taille de la fenêtre de visualisation (s)"), window_);
     form->addRow(QStringLiteral("Mettre à jour l'affichage après (s)"), update_);
     layout->addLayout(form);
+    // Paced, a trial of a few seconds can be watched, paused and changed as it
+    // goes; unticked, it runs as fast as the machine allows.
+    realTime_ = new QCheckBox(QStringLiteral("Au rythme du temps réel"), page);
+    realTime_->setObjectName(QStringLiteral("RealTimeBox"));
+    realTime_->setChecked(true);
+    layout->addWidget(realTime_);
     layout->addStretch(1);
     return page;
 }
@@ -696,6 +704,7 @@ bool TSimulFrame::LoadRun() {
     TSimulationOptions options;
     options.WorkingDirectory = settings.ExperimentDir;
     options.MaxSteps = stepLimit_;
+    options.RealTime = realTime_->isChecked();
     stopping_ = false;
     started_ = paused_ = false;
     simulation_ = std::make_unique<TSimulationRun>(SimulationLibraryPath(settings, loadedTrialType_ + 1), feg_,

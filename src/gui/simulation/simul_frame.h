@@ -15,6 +15,7 @@
 #include "gui/common/page.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -90,6 +91,7 @@ public:
     QAction* Action(const QString& objectName) const;
     QLineEdit* WindowBox() const { return window_; }
     QLineEdit* UpdateBox() const { return update_; }
+    QCheckBox* RealTimeBox() const { return realTime_; }
     QPlainTextEdit* Source() const { return source_; }
     QLabel* SourceLine() const { return sourceLine_; }
     TGrapheSimulFrame* Graph(const QString& channel) const;
@@ -162,6 +164,7 @@ private:
     QLabel* time_;
     QLineEdit* window_;
     QLineEdit* update_;
+    QCheckBox* realTime_;
     TGraphOptionsPanel* options_;
     QAction *reinit_, *run_, *stop_, *generator_, *useGenerator_, *showSource_, *showOptions_;
     TJobRunner* runner_;

@@ -324,6 +324,28 @@ TEST_F(SimulationRun, InputSetBeforeLoadGivesTheFirstStep) {
     EXPECT_DOUBLE_EQ(r.Values[1][0], 47);
 }
 
+// Paced to the clock, a tenth of a second at 100 Hz is about ten steps, where the
+// unpaced run does thousands.
+TEST_F(SimulationRun, RealTimePacesTheSteps) {
+    TRecord r;
+    TSimulationOptions options;
+    options.RealTime = true;
+    TSimulationRun run(Library("Endless"), 100, Channels(), Hooks(r), options);
+    ASSERT_EQ(run.Load(), "Simulateur prêt");
+    run.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.Pause();
+    EXPECT_GE(run.Index(), 5);
+    EXPECT_LE(run.Index(), 40);
+    // A pause is not made up for afterwards.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int32_t paused = run.Index();
+    run.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_LE(run.Index(), paused + 15);
+    run.Stop();
+}
+
 TEST_F(SimulationRun, StopEndsAStepCaughtInAnEndlessLoop) {
     TRecord r;
     TSimulationRun run(Library("Stuck"), 1000, Channels(), Hooks(r));

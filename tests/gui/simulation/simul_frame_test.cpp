@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,7 @@ TEST_F(SimulFrameTest, PlotsWhatTheHeadlessRunComputes) {
     const std::vector<double> sine = FeedForceWithASine();
     for (const char* channel : {"Force", "ForceLissee"}) frame_->SetTicked(channel, true);
     frame_->SetStepLimit(1000);
+    frame_->RealTimeBox()->setChecked(false);
     frame_->RunOrPause();
     ASSERT_TRUE(frame_->WaitForEnd(30000));
     EXPECT_EQ(frame_->StateText()->text(), " Etat : arrêt");
