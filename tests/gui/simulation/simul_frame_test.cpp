@@ -27,6 +27,7 @@
 #include "gui/common/qt_text.h"
 #include "gui/simulation/generator_form.h"
 #include "gui/simulation/graphe_simul_frame.h"
+#include "gui/simulation/graphe_tab_simul_form.h"
 #include "support/fake_dialogs.h"
 #include "support/workspace_test.h"
 
@@ -201,6 +202,41 @@ TEST_F(SimulFrameTest, ValueEditor) {
     // Parameters start from the document.
     frame_->RefreshView();
     EXPECT_EQ(Value("NumEssai"), "0");
+}
+
+// Typed in the cell: only what a number holds gets in, and Enter validates.
+TEST_F(SimulFrameTest, ValueCellKeepsOnlyANumber) {
+    QTableWidget* table = frame_->Values();
+    int row = 0;
+    while (table->item(row, 0)->text() != "Force") ++row;
+    table->setCurrentCell(row, 1);
+    table->editItem(table->item(row, 1));
+    auto* editor = table->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, "1-a2.5.x");
+    EXPECT_EQ(editor->text(), "12.5");
+    editor->setCursorPosition(0);
+    QTest::keyClicks(editor, "-");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(0);  // the view commits the editor's text from its event loop
+    EXPECT_EQ(Value("Force"), "-12.5");
+
+    // The option boxes take no sign.
+    frame_->UpdateBox()->clear();
+    QTest::keyClicks(frame_->UpdateBox(), "-0.5");
+    EXPECT_EQ(frame_->UpdateBox()->text(), "0.5");
+}
+
+// A whole internal array is plotted in a window of its own, one point per element.
+TEST_F(SimulFrameTest, WholeArrayInItsOwnWindow) {
+    frame_->SetTicked("Moyennes", true);
+    ASSERT_NE(frame_->TableGraph("Moyennes"), nullptr);
+    EXPECT_EQ(frame_->TableGraph("Moyennes")->Elements().size(), 3u);
+    EXPECT_EQ(frame_->TableGraph("Moyennes")->windowTitle(), "Moyennes");
+    EXPECT_EQ(frame_->Graph("Moyennes"), nullptr);
+    frame_->SetTicked("Moyennes", false);
+    EXPECT_EQ(frame_->TableGraph("Moyennes"), nullptr);
 }
 
 TEST_F(SimulFrameTest, GeneratorActionsOnlyForInputs) {
