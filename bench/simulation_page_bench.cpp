@@ -4,13 +4,15 @@
 // charts redrawn as on screen, as fast as it can), against the headless stepping
 // of the same library (every channel published, samples drained and dropped).
 // Goal: the page keeps at least 20 % of the headless rate. Wall time from the
-// start to the end of the run.
+// start to the end of the run. Beside it, the longest the window went without
+// answering during the runs.
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -74,10 +76,24 @@ double Headless(TWorkspace& workspace) {
     return static_cast<double>(kSteps) / seconds;
 }
 
+// The longest the window's event loop went without turning during a run: how
+// long a click could wait for an answer (goal: 100 ms at most).
+double gLongestWaitMs = 0;
+
 double Page(gui::TSimulFrame& page) {
     page.Reinitialise();
+    QTimer beat;
+    beat.setInterval(5);
+    auto last = TClock::now();
+    QObject::connect(&beat, &QTimer::timeout, [&last] {
+        const auto now = TClock::now();
+        gLongestWaitMs = std::max(gLongestWaitMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
     const auto start = TClock::now();
     page.RunOrPause();
+    last = TClock::now();
+    beat.start();
     if (!page.WaitForEnd(600000)) return 0;
     return static_cast<double>(kSteps) / Since(start);
 }
@@ -108,6 +124,8 @@ int Main() {
     }
     std::printf("Headless stepping   : %12.0f steps/s\n", headless);
     std::printf("Page, 4 curves      : %12.0f steps/s\n", shown);
+    std::printf("Longest event wait  : %12.1f ms       (goal: at most 100 ms) %s\n", gLongestWaitMs,
+                gLongestWaitMs <= 100 ? "OK" : "NOT MET");
     const double ratio = headless > 0 ? shown / headless : 0;
     std::printf("Page / headless     : %11.1f %%  (goal: at least 20 %%) %s\n", ratio * 100,
                 ratio >= 0.2 ? "OK" : "NOT MET");

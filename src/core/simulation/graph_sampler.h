@@ -45,8 +45,6 @@ public:
     std::vector<float> CurveValues() const;
 
 private:
-    void Append(const TCurvePoint& point);
-
     long long step_;
     long long next_ = 1;
     size_t batch_ = 1;

@@ -125,13 +125,30 @@ void TGrapheSimulFrame::SetColor(const QColor& color) {
 }
 
 void TGrapheSimulFrame::Redraw() {
+    stale_ = false;
     const auto& curve = sampler_.Curve();
+    // A window can hold far more points than the chart has pixels: beyond a few
+    // per pixel column, each run of points is drawn as its lowest and highest, in
+    // their order, which looks the same and keeps a redraw short.
+    const size_t columns = static_cast<size_t>(std::max(chart_->axisRect()->width(), 200));
+    const size_t run = curve.size() > 8 * columns ? curve.size() / (2 * columns) : 1;
     QVector<double> times, values;
-    times.reserve(static_cast<int>(curve.size()));
-    values.reserve(static_cast<int>(curve.size()));
-    for (const TCurvePoint& p : curve) {
+    times.reserve(static_cast<int>(std::min(curve.size(), 4 * columns + 2)));
+    values.reserve(times.capacity());
+    const auto add = [&](const TCurvePoint& p) {
         times.push_back(p.Time);
         values.push_back(p.Value);
+    };
+    for (auto it = curve.begin(); it != curve.end();) {
+        auto low = it, high = it;
+        size_t k = 0;
+        for (; it != curve.end() && k < run; ++it, ++k) {
+            if (it->Value < low->Value) low = it;
+            if (it->Value > high->Value) high = it;
+        }
+        const bool lowFirst = low->Time <= high->Time;
+        add(lowFirst ? *low : *high);
+        if (low != high) add(lowFirst ? *high : *low);
     }
     chart_->graph(0)->setData(times, values, true);
     if (!curve.empty() && !zoomed_) {

@@ -40,8 +40,11 @@ public:
     void Retime(long long step, double frequency);
     void SetOptions(const TGraphOptions& options);
     void SetColor(const QColor& color);
-    // The chart follows the curve (it changed since the last call).
+    // The chart follows the curve.
     void Redraw();
+    // The curve changed since the last redraw.
+    void MarkStale() { stale_ = true; }
+    bool Stale() const { return stale_; }
 
     // "Couleur ...".
     void ChooseColor();
@@ -76,6 +79,7 @@ private:
     QCPItemText* reading_;
     // A range chosen by the user holds until a double click undoes it.
     bool zoomed_ = false;
+    bool stale_ = false;
 };
 
 // The n-th of sixteen distinct colours a new graph is drawn from.

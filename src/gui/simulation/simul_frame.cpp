@@ -53,6 +53,8 @@ namespace {
 
 // About thirty redraws a second, whatever the rate of the run.
 constexpr int kRedrawMs = 33;
+// The longest the taking of samples holds the event loop at a time.
+constexpr qint64 kSliceMs = 15;
 
 const char* const kValueBox = "pexaroValueBox";
 const char* const kOptionBox = "pexaroOptionBox";
@@ -566,6 +568,23 @@ void TSimulFrame::RemoveGraph(TEntry& e) {
     e.Table = nullptr;
 }
 
+void TSimulFrame::UpdateWanted() {
+    std::vector<char> wanted;
+    bool arrayShown = false;
+    for (const auto& e : entries_) {
+        if (e->Channel < 0) {
+            arrayShown = e->Table != nullptr;
+            continue;
+        }
+        const bool element = info_.IsArray[static_cast<size_t>(e->Row)] == "1";
+        if (!element) arrayShown = false;
+        if (wanted.size() <= static_cast<size_t>(e->Channel)) wanted.resize(static_cast<size_t>(e->Channel) + 1, 0);
+        wanted[static_cast<size_t>(e->Channel)] = e->Graph || (element && arrayShown);
+    }
+    std::lock_guard<std::mutex> lock(samplesLock_);
+    wanted_.swap(wanted);
+}
+
 void TSimulFrame::LayoutGraphs() {
     // Stacked in the list's order, all of one height.
     while (graphLayout_->count() > 0) graphLayout_->takeAt(0);
@@ -580,6 +599,7 @@ void TSimulFrame::LayoutGraphs() {
         hint->setVisible(shown == 0);
         if (shown == 0) graphLayout_->addWidget(hint, 1);
     }
+    UpdateWanted();
 }
 
 void TSimulFrame::ApplyGraphOptions() {
@@ -686,8 +706,10 @@ bool TSimulFrame::LoadRun() {
     TSimulationHooks hooks;
     hooks.Samples = [this](const std::vector<TSimulationBlock>& blocks) {
         std::lock_guard<std::mutex> lock(samplesLock_);
-        samples_.insert(samples_.end(), blocks.begin(), blocks.end());
-        if (takePosted_) return;
+        for (const TSimulationBlock& b : blocks)
+            if (b.Channel >= 0 && static_cast<size_t>(b.Channel) < wanted_.size() && wanted_[static_cast<size_t>(b.Channel)])
+                samples_.push_back(b);
+        if (takePosted_ || samples_.empty()) return;
         takePosted_ = true;
         QMetaObject::invokeMethod(this, &TSimulFrame::TakeSamples, Qt::QueuedConnection);
     };
@@ -771,18 +793,16 @@ void TSimulFrame::RunOrPause() {
         for (auto& e : entries_)
             if (e->Graph) e->Graph->Sampler().Reset(), e->Graph->Redraw();
         started_ = true;
-    }
-    if (started_ && !paused_ && simulation_->Paused() == false && ticker_->isActive()) {
+    } else if (!paused_) {
         simulation_->Pause();
         paused_ = true;
         run_->setToolTip(QStringLiteral("Lancer la simulation"));
         run_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-        TakeSamples();
+        TakeAllSamples();
         for (auto& e : entries_)
-            if (e->Graph) e->Graph->Sampler().Flush(), e->Graph->Redraw();
+            if (e->Graph && e->Graph->Sampler().Flush()) e->Graph->MarkStale();
         WriteOutputsBack();
         ShowState();
-        ticker_->stop();
         return;
     }
     paused_ = false;
@@ -807,6 +827,12 @@ void TSimulFrame::StopRun() {
     TSimulationEnd end;
     end.Reason = TSimulationEnd::TReason::Stopped;
     RunEnded(end);
+}
+
+void TSimulFrame::TakeAllSamples() {
+    drainAll_ = true;
+    TakeSamples();
+    drainAll_ = false;
 }
 
 void TSimulFrame::TakeSamples() {
@@ -837,33 +863,65 @@ void TSimulFrame::TakeSamples() {
         byChannel[static_cast<size_t>(e->Channel)] = {e->Graph, element ? table : nullptr,
                                                       StrToIntDef(info_.ArrayInfo[row], 1) - 1};
     }
-    for (const TSimulationBlock& b : blocks) {
+    // A turn of the event loop takes a slice of the backlog, so that a click is
+    // answered even when the run produces faster than the graphs take.
+    QElapsedTimer slice;
+    slice.start();
+    const auto later = [this, &blocks](size_t from) {
+        std::lock_guard<std::mutex> lock(samplesLock_);
+        samples_.insert(samples_.begin(), std::make_move_iterator(blocks.begin() + static_cast<std::ptrdiff_t>(from)),
+                        std::make_move_iterator(blocks.end()));
+        if (takePosted_) return;
+        takePosted_ = true;
+        QMetaObject::invokeMethod(this, &TSimulFrame::TakeSamples, Qt::QueuedConnection);
+    };
+    const auto sliceOver = [this, &slice] { return !drainAll_ && slice.elapsed() > kSliceMs; };
+    for (size_t n = 0; n < blocks.size(); ++n) {
+        TSimulationBlock& b = blocks[n];
         if (b.Channel < 0 || static_cast<size_t>(b.Channel) >= byChannel.size()) continue;
         const TTarget& target = byChannel[static_cast<size_t>(b.Channel)];
         if (target.Table && !b.Values.empty()) {
             target.Table->SetElement(target.Element, b.Values.back());
             dirty_ = true;
         }
-        TGrapheSimulFrame* g = target.Graph;
-        if (!g) continue;
-        const long long step = g->Step();
-        long long index = b.FirstIndex;
-        for (double v : b.Values) {
-            if (g->Sampler().Offer(index, v, static_cast<double>(index - 1) / feg_)) dirty_ = true;
-            index += step;
+        if (TGrapheSimulFrame* g = target.Graph) {
+            const long long step = g->Step();
+            size_t k = 0;
+            for (; k < b.Values.size(); ++k) {
+                if ((k & 4095) == 4095 && sliceOver()) break;
+                const long long index = b.FirstIndex + static_cast<long long>(k) * step;
+                if (g->Sampler().Offer(index, b.Values[k], static_cast<double>(index - 1) / feg_)) g->MarkStale();
+            }
+            if (k < b.Values.size()) {
+                b.FirstIndex += static_cast<int32_t>(static_cast<long long>(k) * step);
+                b.Values.erase(b.Values.begin(), b.Values.begin() + static_cast<std::ptrdiff_t>(k));
+                later(n);
+                return;
+            }
+        }
+        if (n + 1 < blocks.size() && sliceOver()) {
+            later(n + 1);
+            return;
         }
     }
 }
 
 void TSimulFrame::Tick() {
+    // Graphs of long windows take a while to redraw: those left over go at the next tick.
+    QElapsedTimer slice;
+    slice.start();
+    for (const auto& e : entries_)
+        if (e->Graph && e->Graph->Stale() && slice.elapsed() <= kSliceMs) e->Graph->Redraw();
+    bool stale = false;
+    for (const auto& e : entries_) stale = stale || (e->Graph && e->Graph->Stale());
     if (dirty_) {
-        for (const auto& e : entries_) {
-            if (e->Graph) e->Graph->Redraw();
+        for (const auto& e : entries_)
             if (e->Table) e->Table->Redraw();
-        }
         dirty_ = false;
     }
     ShowState();
+    // Paused or ended, the ticks go on only until every graph is up to date.
+    if (!stale && (!simulation_ || paused_)) ticker_->stop();
 }
 
 void TSimulFrame::ShowState() {
@@ -888,14 +946,13 @@ void TSimulFrame::ShowState() {
 void TSimulFrame::RunEnded(const TSimulationEnd& end) {
     if (!simulation_ || !simulation_->Ended()) return;
     simulation_->Wait();
-    TakeSamples();
+    TakeAllSamples();
     for (auto& e : entries_) {
-        if (e->Graph) e->Graph->Sampler().Flush(), e->Graph->Redraw();
+        if (e->Graph && e->Graph->Sampler().Flush()) e->Graph->MarkStale();
         if (e->Table) e->Table->Redraw();
     }
     dirty_ = false;
     WriteOutputsBack();
-    ticker_->stop();
     simulation_.reset();
     started_ = paused_ = false;
     state_->setText(QStringLiteral(" Etat : arrêt"));

@@ -128,6 +128,7 @@ private:
     void AddGraph(TEntry& e);
     void RemoveGraph(TEntry& e);
     void LayoutGraphs();
+    void UpdateWanted();
     void ApplyGraphOptions();
     // A new run of the library with the page's values and generators; true when loaded.
     bool LoadRun();
@@ -135,6 +136,8 @@ private:
     void FreeRun();
     // Interface thread: takes what the reader left.
     void TakeSamples();
+    // All of them at once: before the curves are completed at a pause or the end.
+    void TakeAllSamples();
     void Tick();
     void ShowState();
     void RunEnded(const TSimulationEnd& end);
@@ -181,12 +184,16 @@ private:
     std::unique_ptr<TSimulationRun> simulation_;
     bool started_ = false;     // Start was called on this run
     bool paused_ = false;
-    bool dirty_ = false;       // a curve changed since the last redraw
+    bool dirty_ = false;  // an array window changed since the last redraw
+    bool drainAll_ = false;
 
     // Filled by the reader thread, emptied by TakeSamples.
     std::mutex samplesLock_;
     std::vector<TSimulationBlock> samples_;
     bool takePosted_ = false;
+    // Per channel of the run, whether a graph shows it: the others' samples are
+    // left on the reader's side.
+    std::vector<char> wanted_;
     // The reader thread waiting for the answer to a library's error.
     std::mutex answerLock_;
     std::condition_variable answerCv_;
