@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <qcustomplot.h>
 
 namespace pexaro::gui {
@@ -35,8 +37,14 @@ void TGrapheTabSimulForm::Redraw() {
     }
     chart_->graph(0)->setData(x, y, true);
     chart_->xAxis->setRange(-0.5, std::max<double>(static_cast<double>(elements_.size()) - 0.5, 0.5));
-    chart_->graph(0)->rescaleValueAxis(false, true);
-    chart_->yAxis->scaleRange(1.1, chart_->yAxis->range().center());
+    const auto [low, high] = std::minmax_element(elements_.begin(), elements_.end());
+    if (low == elements_.end() || *low == *high) {
+        const double centre = low == elements_.end() ? 0 : *low;
+        chart_->yAxis->setRange(centre - 1, centre + 1);
+    } else {
+        const double margin = (*high - *low) * 0.05;
+        chart_->yAxis->setRange(*low - margin, *high + margin);
+    }
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -531,6 +531,9 @@ void TSimulFrame::SetTicked(const QString& channel, bool ticked) {
 void TSimulFrame::AddGraph(TEntry& e) {
     if (e.Channel < 0) {
         e.Table = new TGrapheTabSimulForm(e.Name, StrToIntDef(info_.ArrayInfo[static_cast<size_t>(e.Row)], 0), this);
+        // Over the graphs' top right corner, clear of the page's own controls.
+        const QPoint corner = scroll_->mapToGlobal(QPoint(scroll_->width(), 0));
+        e.Table->move(corner.x() - e.Table->width() - 20, corner.y() + 20);
         e.Table->show();
         return;
     }
