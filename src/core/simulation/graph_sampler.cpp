@@ -22,20 +22,28 @@ bool TGraphSampler::Offer(long long index, double value, double time) {
 
 bool TGraphSampler::Flush() {
     if (pending_.empty()) return false;
-    for (const TCurvePoint& p : pending_) Append(p);
+    // As if each point were appended and the oldest dropped beyond the window, in
+    // one move: a batch can hold a million points.
+    const size_t keep = window_ + 1;
+    if (pending_.size() >= keep) {
+        curve_.assign(pending_.end() - static_cast<std::ptrdiff_t>(keep), pending_.end());
+    } else {
+        const size_t total = curve_.size() + pending_.size();
+        if (total > keep) curve_.erase(curve_.begin(), curve_.begin() + static_cast<std::ptrdiff_t>(total - keep));
+        curve_.insert(curve_.end(), pending_.begin(), pending_.end());
+    }
     pending_.clear();
     return true;
-}
-
-void TGraphSampler::Append(const TCurvePoint& point) {
-    curve_.push_back(point);
-    while (curve_.size() > window_ + 1) curve_.pop_front();
 }
 
 void TGraphSampler::Reset() {
     next_ = 1;
     pending_.clear();
     curve_.clear();
+}
+
+void TGraphSampler::StartAt(long long index) {
+    next_ = index <= 1 ? 1 : 1 + (index - 1 + step_ - 1) / step_ * step_;
 }
 
 std::vector<float> TGraphSampler::CurveValues() const {

@@ -37,13 +37,14 @@ public:
     bool Flush();
     // Empties the curve and starts sampling again at index 1.
     void Reset();
+    // A graph made while the run goes on: sampling starts at the first of its
+    // channel's steps (1, 1 + step…) from `index` on.
+    void StartAt(long long index);
 
     const std::deque<TCurvePoint>& Curve() const { return curve_; }
     std::vector<float> CurveValues() const;
 
 private:
-    void Append(const TCurvePoint& point);
-
     long long step_;
     long long next_ = 1;
     size_t batch_ = 1;

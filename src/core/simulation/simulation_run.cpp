@@ -37,6 +37,10 @@ constexpr long kReaderNapMicroseconds = 500;
 // Steps between two publications of the ring's head (a power of two).
 constexpr long long kPublishedSteps = 64;
 
+// The inputs and parameters a run can be told of while it goes on: as many as the
+// two arrays have slots.
+constexpr size_t kMaxInputs = 2 * kSimulationArraySize;
+
 enum : int32_t { kRun = 0, kPause = 1, kStop = 2 };
 enum : int32_t { kLoading = 0, kReady = 1, kLoadFailed = 2, kFinished = 3, kStopped = 4 };
 enum : int32_t { kNoAnswer = 0, kAbort = 1, kRetry = 2 };
@@ -80,6 +84,14 @@ struct TSimulationRun::TShared {
     int32_t ErrorSegment = 0;
     char ErrorText[1024] = {};
     std::atomic<int32_t> Answer{kNoAnswer};
+    // Each input's value and whether it follows its feed, by its rank among the
+    // inputs; Changes counts the writes, and the steps look at it once a step.
+    struct TInputSetting {
+        double Value;
+        int32_t UseFeed;
+    };
+    TInputSetting Inputs[kMaxInputs] = {};
+    alignas(64) std::atomic<uint32_t> Changes{0};
     alignas(64) std::atomic<uint64_t> Head{0};
     alignas(64) std::atomic<uint64_t> Tail{0};
     // The head as of the last step, on a line of its own that the reader looks at
@@ -111,6 +123,12 @@ std::string TSimulationRun::Load() {
     void* memory = ::mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw EPexaro("Mémoire partagée de la simulation indisponible : " + SystemErrorText(errno));
     shared_ = new (memory) TShared();
+    {
+        size_t n = 0;
+        for (const TSimulationChannel& ch : channels_)
+            if (ch.Role != TSimulationChannel::TRole::Output && n < kMaxInputs)
+                shared_->Inputs[n++] = {ch.Value, ch.UseFeed ? 1 : 0};
+    }
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
@@ -216,7 +234,18 @@ void TSimulationRun::Child() {
     TSimulationStepper stepper(library, feg_, channels_, sh.Exchange, sinks);
     sh.Phase = kReady;
     long long steps = 0;
+    uint32_t seenChanges = 0;
+    // Real time: the clock and the step count it is measured from, again after a pause.
+    using TPaceClock = std::chrono::steady_clock;
+    TPaceClock::time_point paceStart = TPaceClock::now();
+    long long paceSteps = 0;
     for (;;) {
+        const uint32_t changes = sh.Changes.load(std::memory_order_acquire);
+        if (changes != seenChanges) {
+            seenChanges = changes;
+            for (size_t n = 0; n < stepper.InputCount() && n < kMaxInputs; ++n)
+                stepper.SetInput(n, sh.Inputs[n].Value, sh.Inputs[n].UseFeed != 0);
+        }
         const int32_t command = sh.Command.load(std::memory_order_relaxed);
         if (command == kStop) stopNow();
         if (command == kPause) {
@@ -224,7 +253,22 @@ void TSimulationRun::Child() {
             sh.PausedAt.store(1);
             while (sh.Command.load() == kPause) Nap(100);
             sh.PausedAt.store(0);
+            paceStart = TPaceClock::now();
+            paceSteps = 0;
             continue;
+        }
+        if (options_.RealTime) {
+            const auto due = paceStart + std::chrono::duration_cast<TPaceClock::duration>(
+                                             std::chrono::duration<double>(static_cast<double>(paceSteps) / feg_));
+            const auto now = TPaceClock::now();
+            if (due > now) {
+                publish();
+                const long wait = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(due - now).count());
+                // Short naps: a pause or a stop is seen within a few milliseconds.
+                Nap(std::min(wait, 5000L));
+                continue;
+            }
+            ++paceSteps;
         }
         ++steps;
         stepper.Step(options_.MaxSteps > 0 && steps >= options_.MaxSteps);
@@ -352,6 +396,28 @@ bool TSimulationRun::Wait(int timeoutMs) {
     }
     if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) reader_.join();
     return true;
+}
+
+void TSimulationRun::SetInput(int channel, double value, bool useFeed) {
+    if (channel < 0 || static_cast<size_t>(channel) >= channels_.size() ||
+        channels_[static_cast<size_t>(channel)].Role == TSimulationChannel::TRole::Output)
+        throw EPexaro("Seules les entrées et les paramètres de la simulation reçoivent une valeur.");
+    TSimulationChannel& ch = channels_[static_cast<size_t>(channel)];
+    if (!shared_) {
+        ch.Value = value;
+        ch.UseFeed = useFeed;
+        return;
+    }
+    size_t n = 0;
+    for (int c = 0; c < channel; ++c)
+        if (channels_[static_cast<size_t>(c)].Role != TSimulationChannel::TRole::Output) ++n;
+    if (n >= kMaxInputs) return;
+    std::lock_guard<std::mutex> lock(inputLock_);
+    // A double is written whole on this machine; the count, released after it,
+    // tells the steps to read the settings again.
+    __atomic_store(&shared_->Inputs[n].Value, &value, __ATOMIC_RELAXED);
+    __atomic_store_n(&shared_->Inputs[n].UseFeed, useFeed ? 1 : 0, __ATOMIC_RELAXED);
+    shared_->Changes.fetch_add(1, std::memory_order_release);
 }
 
 int32_t TSimulationRun::Index() const { return shared_ ? LoadInt(shared_->Exchange.Index) : 1; }

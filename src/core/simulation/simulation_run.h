@@ -51,6 +51,10 @@ struct TSimulationOptions {
     std::string WorkingDirectory;
     // A library whose loading (its units' initialisation) takes longer is given up.
     double LoadSeconds = 10;
+    // Steps paced to the clock: step k not before (k − 1) / FEG seconds of running
+    // (pauses left out), so that a person can watch the trial unfold. Otherwise
+    // steps follow each other as fast as the machine allows.
+    bool RealTime = false;
 };
 
 // A run of a simulation library. The library is loaded and stepped in a process of
@@ -85,6 +89,13 @@ public:
     bool Wait(int timeoutMs = -1);
     bool Ended() const { return ended_.load(); }
 
+    // The value the channel (an input or a parameter, by its position in the list)
+    // is given from the next step on, or, with `useFeed`, its feed again: what the
+    // value editor and a generator's "Utiliser le générateur" change while the run
+    // goes on. Before Load it sets the channel as the run starts. Throws EPexaro for
+    // an output.
+    void SetInput(int channel, double value, bool useFeed);
+
     // As the steps leave them (exact between steps: paused or ended).
     int32_t Index() const;
     int32_t State() const;
@@ -111,6 +122,7 @@ private:
     std::condition_variable endCv_;
     std::atomic<bool> stopKilled_{false};
     std::thread reader_;
+    std::mutex inputLock_;  // one writer of the shared settings at a time
 };
 
 }  // namespace pexaro

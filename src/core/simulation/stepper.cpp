@@ -26,7 +26,10 @@ TSimulationStepper::TSimulationStepper(TSimulationLibrary& library, double feg, 
         const TSimulationChannel& ch = channels_[c];
         const auto slot = static_cast<size_t>(ch.DataIndex - 1);
         double* target = (ch.Role == TSimulationChannel::TRole::Parameter ? exchange_.Params : exchange_.Data).data() + slot;
-        if (ch.Role != TSimulationChannel::TRole::Output) inputs_.push_back({target, ch.Feed ? &ch.Feed : nullptr, ch.Value});
+        if (ch.Role != TSimulationChannel::TRole::Output) {
+            const TInputFeed* feed = ch.Feed ? &ch.Feed : nullptr;
+            inputs_.push_back({target, ch.UseFeed ? feed : nullptr, ch.Value, feed});
+        }
         if (ch.Published) published_.push_back({target, 1, ch.Step, static_cast<int>(c)});
     }
 }
@@ -53,6 +56,13 @@ void TSimulationStepper::Call(TSimulationSegment segment) {
     if (segment != TSimulationSegment::Finish && abort) x.State = kStateFinish;
 }
 
+void TSimulationStepper::SetInput(size_t n, double value, bool useFeed) {
+    if (n >= inputs_.size()) return;
+    TInput& in = inputs_[n];
+    in.Value = value;
+    in.Feed = useFeed ? in.Own : nullptr;
+}
+
 void TSimulationStepper::Step(bool last) {
     TExchange& x = exchange_;
     const double seconds = Time();
@@ -68,6 +78,4 @@ void TSimulationStepper::Step(bool last) {
     PublishDue(index);
     if (x.State > 0) ++x.Index;
 }
-
-
 }  // namespace pexaro

@@ -31,6 +31,7 @@ struct TSimulationChannel {
     bool Published = true;
     double Value = 0;   // an input's or parameter's value when it has no feed
     TInputFeed Feed;
+    bool UseFeed = true;  // false: Value, the feed kept for later
 };
 
 // Throws EPexaro (French) for a channel the arrays cannot hold (data index outside
@@ -69,6 +70,12 @@ public:
     bool Ended() const { return exchange_.State == kStateStopped; }
     double Time() const { return (exchange_.Index - 1) / feg_; }
 
+    // The n-th input or parameter (in the channels' order, outputs left out) takes
+    // this value from the next step on, or its feed again when `useFeed` (a channel
+    // without a feed keeps the value).
+    void SetInput(size_t n, double value, bool useFeed);
+    size_t InputCount() const { return inputs_.size(); }
+
 private:
     void Call(TSimulationSegment segment);
     void PublishDue(int32_t index);
@@ -79,6 +86,7 @@ private:
         double* Target;
         const TInputFeed* Feed;  // null: Value
         double Value;
+        const TInputFeed* Own;   // the channel's feed, null when it has none
     };
     struct TPublished {
         const double* Source;

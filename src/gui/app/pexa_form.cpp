@@ -37,6 +37,7 @@
 #include "gui/description/function_area.h"
 #include "gui/execoptions/options_exec_frame.h"
 #include "gui/execution/exec_frame.h"
+#include "gui/simulation/simul_frame.h"
 #include "gui/inspection/inspect_frame.h"
 #include "gui/hardware/config_hard_frame.h"
 #include "gui/hardware/param_gene_frame.h"
@@ -201,10 +202,6 @@ void TPexaForm::CreatePages() {
     TWorkspace& ws = workspace_;
     events_ = new TDocumentEvents(this);
     TDocumentEvents& ev = *events_;
-    // Pages whose content comes with later versions show their title only.
-    auto pending = [&ws, &ev](const QString& title, int help) {
-        return new TPendingPage(ws, ev, title, help, QStringLiteral("Cette page n'est pas encore disponible."));
-    };
     infos_ = new TInfosPage(ws, ev);
     menus_ = new TFunctionMenus(this);
     paramGene_ = new TParamGeneFrame(ws, ev);
@@ -213,7 +210,7 @@ void TPexaForm::CreatePages() {
     descript->SetFunctionMenus(menus_);
     descript_ = descript;
     orga_ = new TOrgaFrame(ws, ev);
-    simul_ = pending(QStringLiteral("Simulation"), 5);
+    simul_ = new TSimulFrame(ws, ev);
     optionsExec_ = new TOptionsExecFrame(ws, ev);
     auto* exec = new TExecFrame(ws, ev);
     exec->SetRunHost(this);

@@ -48,14 +48,4 @@ TPage::TPage(TWorkspace& workspace, TDocumentEvents& events, const QString& titl
 
 QString TPage::Title() const { return title_->text(); }
 
-TPendingPage::TPendingPage(TWorkspace& workspace, TDocumentEvents& events, const QString& title, int helpContext,
-                           const QString& note, QWidget* parent)
-    : TPage(workspace, events, title, helpContext, parent) {
-    auto* label = new QLabel(note, this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setEnabled(false);
-    Body()->addWidget(label, 1);
-}
-
 }  // namespace pexaro::gui

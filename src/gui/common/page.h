@@ -56,13 +56,4 @@ private:
     QVBoxLayout* body_;
 };
 
-// A page whose content comes with a later version: its title and a short note.
-class TPendingPage : public TPage {
-    Q_OBJECT
-public:
-    TPendingPage(TWorkspace& workspace, TDocumentEvents& events, const QString& title, int helpContext,
-                 const QString& note,
-                 QWidget* parent = nullptr);
-};
-
 }  // namespace pexaro::gui

@@ -130,6 +130,11 @@ void TGeneratorForm::BuildActions() {
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }
 
+void TGeneratorForm::hideEvent(QHideEvent* event) {
+    shapes_->hide();
+    QMainWindow::hideEvent(event);
+}
+
 void TGeneratorForm::Edit(TGenerator* generator, const QString& channel, const QString& directory) {
     generator_ = generator;
     channel_ = channel;

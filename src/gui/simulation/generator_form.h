@@ -45,6 +45,10 @@ public:
     void ImportBinary();
     void ApplyDuration();
 
+protected:
+    // The shapes' window belongs to this one: it goes when this one does.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void BuildActions();
     // After a change of length: the duration box and the shapes' duration follow.

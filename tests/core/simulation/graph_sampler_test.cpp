@@ -63,5 +63,18 @@ TEST(GraphSampler, FlushResetAndEmptySizes) {
     EXPECT_EQ(PointsIn(0.005, 100), 1u);
 }
 
+// A graph ticked during a run starts at its channel's next sampling step.
+TEST(GraphSampler, StartsAtTheNextStepOfItsChannel) {
+    struct TCase {
+        long long Step, From, First;
+    };
+    for (const TCase& c : {TCase{10, 1, 1}, TCase{10, 2, 11}, TCase{10, 11, 11}, TCase{10, 12, 21}, TCase{1, 57, 57},
+                           TCase{4, 0, 1}}) {
+        TGraphSampler g(c.Step);
+        g.StartAt(c.From);
+        EXPECT_EQ(g.NextIndex(), c.First) << c.Step << " " << c.From;
+    }
+}
+
 }  // namespace
 }  // namespace pexaro

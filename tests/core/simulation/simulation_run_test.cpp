@@ -48,6 +48,7 @@ const TLibrary kLibraries[] = {
     {"Halts", "REALTIME_LOOP_STATE := 1;", "IF Index = 7 THEN Halt(3);", ""},
     {"Aborts", "REALTIME_LOOP_STATE := 1;", "IF Index = 5 THEN FpKill(FpGetPid, SIGABRT);", ""},
     {"Endless", "REALTIME_LOOP_STATE := 1;", "TAB_DATA[2] := Index;", "TAB_DATA[5] := 1;"},
+    {"Follower", "REALTIME_LOOP_STATE := 1;", "TAB_DATA[2] := TAB_DATA[1] + TAB_PARAM[7];", ""},
     {"Stuck", "REALTIME_LOOP_STATE := 1;", "IF Index = 2 THEN WHILE TAB_DATA[9] = 0 DO TAB_DATA[8] := TAB_DATA[8] + 1;",
      ""},
     {"NoFinish", "", "", nullptr},
@@ -274,6 +275,75 @@ TEST_F(SimulationRun, PauseResumeAndStopWithoutFinish) {
     EXPECT_EQ(r.End.Reason, TSimulationEnd::TReason::Stopped);
     EXPECT_EQ(run.Data(5), 0);  // no FINISH
     EXPECT_GE(r.Values[1].size(), static_cast<size_t>(paused - 1));
+}
+
+// The value editor and "Utiliser le générateur" change inputs while the run goes
+// on: each change reaches the stepping process by the next step, paused or not.
+TEST_F(SimulationRun, InputsSetWhileRunning) {
+    TRecord r;
+    TSimulationRun run(Library("Follower"), 1000, Channels(), Hooks(r));
+    ASSERT_EQ(run.Load(), "Simulateur prêt");
+    const auto runFor = [&run](int ms) {
+        run.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        run.Pause();
+        ASSERT_TRUE(run.Paused());
+    };
+    runFor(20);
+    EXPECT_DOUBLE_EQ(run.Data(2), 0.5 + (run.Index() - 2) / 1000.0 + 42);  // the feed, the parameter
+    // Paused: the next step sees both.
+    run.SetInput(0, 3, false);
+    run.SetInput(2, 10, false);
+    runFor(20);
+    EXPECT_DOUBLE_EQ(run.Data(2), 13);
+    // Running: seen without a pause in between.
+    run.Start();
+    run.SetInput(2, -1, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.Pause();
+    EXPECT_DOUBLE_EQ(run.Data(2), 2);
+    // Back to the feed, which kept its place in time.
+    run.SetInput(0, 3, true);
+    runFor(20);
+    EXPECT_DOUBLE_EQ(run.Data(2), 0.5 + (run.Index() - 2) / 1000.0 - 1);
+    EXPECT_THROW(run.SetInput(1, 0, false), EPexaro);  // an output
+    run.Stop();
+}
+
+// Set before the run starts: its first step already has it.
+TEST_F(SimulationRun, InputSetBeforeLoadGivesTheFirstStep) {
+    TRecord r;
+    TSimulationOptions options;
+    options.MaxSteps = 3;
+    TSimulationRun run(Library("Follower"), 1000, Channels(), Hooks(r), options);
+    run.SetInput(0, 5, false);
+    ASSERT_EQ(run.Load(), "Simulateur prêt");
+    run.Start();
+    ASSERT_TRUE(run.Wait(10000));
+    ASSERT_EQ(r.Values[1].size(), 3u);
+    EXPECT_DOUBLE_EQ(r.Values[1][0], 47);
+}
+
+// Paced to the clock, a tenth of a second at 100 Hz is about ten steps, where the
+// unpaced run does thousands.
+TEST_F(SimulationRun, RealTimePacesTheSteps) {
+    TRecord r;
+    TSimulationOptions options;
+    options.RealTime = true;
+    TSimulationRun run(Library("Endless"), 100, Channels(), Hooks(r), options);
+    ASSERT_EQ(run.Load(), "Simulateur prêt");
+    run.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.Pause();
+    EXPECT_GE(run.Index(), 5);
+    EXPECT_LE(run.Index(), 40);
+    // A pause is not made up for afterwards.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int32_t paused = run.Index();
+    run.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_LE(run.Index(), paused + 15);
+    run.Stop();
 }
 
 TEST_F(SimulationRun, StopEndsAStepCaughtInAnEndlessLoop) {
