@@ -1,6 +1,7 @@
 #include "core/simulation/pascal_source.h"
 
 #include <cstring>
+#include <sstream>
 #include <unordered_set>
 
 #include "core/base/convert.h"
@@ -13,6 +14,7 @@
 #include "core/functions/templates.h"
 #include "core/model/channel_info.h"
 #include "core/model/instance_expander.h"
+#include "core/model/xml_document.h"
 
 namespace pexaro {
 
@@ -236,16 +238,42 @@ void EmitSerialPorts(TPascalLists& l, TXMLROOTType root, TXMLSTType st, const TI
     }
 }
 
+struct TKeepUnmodified {
+    explicit TKeepUnmodified(TXMLDocument* document)
+        : Document(document), Was(document != nullptr && document->Modified()) {}
+    ~TKeepUnmodified() {
+        if (Document != nullptr && !Changed) Document->SetModified(Was);
+    }
+    TKeepUnmodified(const TKeepUnmodified&) = delete;
+    TKeepUnmodified& operator=(const TKeepUnmodified&) = delete;
+    TXMLDocument* Document;
+    bool Was;
+    bool Changed = false;
+};
+
+std::string NodeText(const pugi::xml_node& node) {
+    std::ostringstream text;
+    node.print(text, "", pugi::format_raw);
+    return text.str();
+}
+
 struct TWalk {
     TPascalLists& Lists;
     TXMLBLOCType Debut, Fin;
 };
 
-void ExpandBlocks(TXMLBLOCTypeList blocks, const TInfoCanaux& info, const TExpansionContext& context) {
+// Returns whether any instance's stored code changed.
+bool ExpandBlocks(TXMLBLOCTypeList blocks, const TInfoCanaux& info, const TExpansionContext& context) {
+    bool changed = false;
     for (TXMLBLOCType block : blocks) {
-        for (TXMLFONCTIONType f : block.FONCTION()) Expand(f, FunctionNumber(f), info, context);
-        ExpandBlocks(block.BLOC(), info, context);
+        for (TXMLFONCTIONType f : block.FONCTION()) {
+            const std::string before = NodeText(f.Node());
+            Expand(f, FunctionNumber(f), info, context);
+            changed = changed || NodeText(f.Node()) != before;
+        }
+        changed = ExpandBlocks(block.BLOC(), info, context) || changed;
     }
+    return changed;
 }
 
 void Walk(TXMLBLOCType block, int depth, TWalk& w) {
@@ -295,7 +323,11 @@ std::vector<std::string> SimulationSourceLines(TXMLROOTType root, int trialType,
 
     // Every instance's code is brought up to date first: the stimuli are told by
     // their expanded code.
-    if (expand) ExpandBlocks(st.BLOC(), info, context);
+    // Code written again as it was, and the serial ports' passing instances, are
+    // no change: the document is not to be saved (nor asked about on closing) for
+    // a simulation built from it.
+    TKeepUnmodified keep(st.Document());
+    if (expand) keep.Changed = ExpandBlocks(st.BLOC(), info, context);
     TWalk walk{l, TXMLBLOCType(), TXMLBLOCType()};
     const std::string stimulusFinish = StimulusFinishLines(st);
     const bool stimuli = !stimulusFinish.empty();

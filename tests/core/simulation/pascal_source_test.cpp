@@ -25,6 +25,8 @@ TEST_F(SimulationSource, GoldenDemoTrialTypeWithStimulus) {
     s.TemplateDir = ShippedTemplates();
     const std::string written = GenerateSimulationSource(demo.Root(), 1, s);
     EXPECT_EQ(written, Dir() + "BinSources/ST2.PAS");
+    // Its code written again as it was stored: nothing for the user to save.
+    EXPECT_FALSE(demo.Modified());
     const std::string golden = test::DataFile("simulation/Perturbation.PAS");
     if (std::getenv("PEXARO_UPDATE_GOLDEN")) WriteFileAtomic(golden, ReadFileBytes(written));
     EXPECT_EQ(ReadFileBytes(written), ReadFileBytes(golden));
@@ -151,6 +153,7 @@ TEST_F(SimulationSource, SerialPortCodeFromItsDeviceTemplates) {
     EXPECT_TRUE(init > test::Find(src, "FEG := 1000;") && init < test::Find(src, "REALTIME_LOOP_STATE := RLS_EVENT;"));
     EXPECT_NE(test::Find(src, info.Name[0] + " := TAB_DATA[" + info.Index[0] + "]; { 21 }"), -1);
     EXPECT_TRUE(doc_.Root().ST().Items(0).BLOC().Items(1).FONCTION().Empty());
+    EXPECT_FALSE(doc_.Modified());  // the port's passing instance left no change behind
 }
 
 TEST_F(SimulationSource, FileNamesShareOneSpelling) {
