@@ -11,6 +11,7 @@
 #include "core/base/files.h"
 #include "core/samples/sau_file.h"
 #include "gui/analysis/point_styles.h"
+#include "gui/common/number_format.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/user_dialogs.h"
 
@@ -108,7 +109,8 @@ void TGrapheSimulFrame::SetOptions(const TGraphOptions& options) {
     chart_->yAxis->setVisible(options.AxisY);
     chart_->xAxis->grid()->setVisible(options.Grids);
     chart_->yAxis->grid()->setVisible(options.Grids);
-    chart_->replot(QCustomPlot::rpQueuedReplot);
+    showValues_ = c.Points && c.Values;
+    Redraw();
 }
 
 void TGrapheSimulFrame::SetColor(const QColor& color) {
@@ -161,7 +163,25 @@ void TGrapheSimulFrame::Redraw() {
             chart_->yAxis->setRange(y.lower - margin, y.upper + margin);
         }
     }
+    PlaceValueLabels(times, values);
     chart_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TGrapheSimulFrame::PlaceValueLabels(const QVector<double>& times, const QVector<double>& values) {
+    for (QCPItemText* label : labels_) chart_->removeItem(label);
+    labels_.clear();
+    if (!showValues_) return;
+    const size_t kMaxLabels = 400;
+    const QCPRange range = chart_->xAxis->range();
+    for (int i = 0; i < times.size() && labels_.size() < kMaxLabels; ++i) {
+        if (!range.contains(times[i])) continue;
+        auto* label = new QCPItemText(chart_);
+        label->position->setCoords(times[i], values[i]);
+        label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+        label->setText(Q(UserNumberFormat().Float(values[i])));
+        label->setColor(color_);
+        labels_.push_back(label);
+    }
 }
 
 void TGrapheSimulFrame::MouseMoved(QMouseEvent* event) {
@@ -192,11 +212,8 @@ void TGrapheSimulFrame::ShowCursor(double time) {
 
 void TGrapheSimulFrame::ShowRange(double lower, double upper) {
     zoomed_ = upper > lower;
-    if (zoomed_)
-        chart_->xAxis->setRange(lower, upper);
-    else
-        Redraw();
-    chart_->replot(QCustomPlot::rpQueuedReplot);
+    if (zoomed_) chart_->xAxis->setRange(lower, upper);
+    Redraw();  // the fitted range, or the value labels of the chosen one
 }
 
 void TGrapheSimulFrame::ChooseColor() {

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QVector>
+
+#include <vector>
 
 #include "core/simulation/graph_sampler.h"
 #include "gui/analysis/graph_options.h"
@@ -33,6 +36,8 @@ public:
     long long Step() const { return step_; }
     TGraphSampler& Sampler() { return sampler_; }
     const TGraphSampler& Sampler() const { return sampler_; }
+    // The value labels drawn ("Afficher les valeurs", with the points).
+    int ValueLabels() const { return static_cast<int>(labels_.size()); }
     QCustomPlot* Chart() const { return chart_; }
     QColor Color() const { return color_; }
 
@@ -66,6 +71,9 @@ signals:
 
 private:
     void MouseMoved(QMouseEvent* event);
+    // Each shown point of the visible range gets its value written above it, up
+    // to a few hundred: beyond, they would cover each other and the curve.
+    void PlaceValueLabels(const QVector<double>& times, const QVector<double>& values);
 
     QString channel_;
     long long step_;
@@ -77,6 +85,8 @@ private:
     QCPItemStraightLine* cursor_;
     QCPItemTracer* marker_;
     QCPItemText* reading_;
+    std::vector<QCPItemText*> labels_;
+    bool showValues_ = false;
     // A range chosen by the user holds until a double click undoes it.
     bool zoomed_ = false;
     bool stale_ = false;

@@ -268,7 +268,7 @@ QWidget* TSimulFrame::BuildChannelPage() {
 QWidget* TSimulFrame::BuildOptionsPage() {
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
-    options_ = new TGraphOptionsPanel(TGraphOptions(), false, page);
+    options_ = new TGraphOptionsPanel(TGraphOptions(), true, page);
     options_->setObjectName(QStringLiteral("GraphOptions"));
     layout->addWidget(options_);
     connect(options_, &TGraphOptionsPanel::Changed, this, &TSimulFrame::ApplyGraphOptions);

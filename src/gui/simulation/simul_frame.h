@@ -92,6 +92,7 @@ public:
     QLineEdit* WindowBox() const { return window_; }
     QLineEdit* UpdateBox() const { return update_; }
     QCheckBox* RealTimeBox() const { return realTime_; }
+    TGraphOptionsPanel* GraphOptions() const { return options_; }
     QPlainTextEdit* Source() const { return source_; }
     QLabel* SourceLine() const { return sourceLine_; }
     TGrapheSimulFrame* Graph(const QString& channel) const;

@@ -1,3 +1,4 @@
+#include "gui/analysis/graph_options.h"
 #include "gui/simulation/simul_frame.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,16 @@ TEST_F(SimulFrameTest, PlotsWhatTheHeadlessRunComputes) {
     dialogs_.saveNames.push_back(Q(Dir() + "Test_Perturbation/ForceLissee.sau"));
     QTest::mouseClick(frame_->Graph("ForceLissee")->findChild<QPushButton*>("SaveButton"), Qt::LeftButton);
     EXPECT_EQ(ReadSauFile(Dir() + "Test_Perturbation/ForceLissee.sau").size(), 1000u);
+
+    // "Afficher les valeurs" writes the values of the points shown, a few hundred at most.
+    TGraphOptionsPanel* graphOptions = frame_->GraphOptions();
+    graphOptions->Points()->setChecked(true);
+    ASSERT_NE(graphOptions->Values(), nullptr);
+    graphOptions->Values()->setChecked(true);
+    EXPECT_GT(frame_->Graph("Force")->ValueLabels(), 0);
+    EXPECT_LE(frame_->Graph("Force")->ValueLabels(), 400);
+    graphOptions->Values()->setChecked(false);
+    EXPECT_EQ(frame_->Graph("Force")->ValueLabels(), 0);
 }
 
 // Pause writes the outputs back and shows it; a parameter typed during the pause
