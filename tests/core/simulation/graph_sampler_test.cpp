@@ -16,7 +16,9 @@ TEST(GraphSampler, GrowsABatchAtATimeWithinItsWindow) {
         const size_t before = graph.Curve().size();
         const bool changed = graph.Offer(index, double(index), double(index - 1) / 100);
         EXPECT_EQ(changed, index % 50 == 0) << index;
-        if (changed && before < 201) EXPECT_EQ(graph.Curve().size(), std::min<size_t>(before + 50, 201)) << index;
+        if (changed && before < 201) {
+            EXPECT_EQ(graph.Curve().size(), std::min<size_t>(before + 50, 201)) << index;
+        }
         largest = std::max(largest, graph.Curve().size());
     }
     EXPECT_EQ(largest, 201u);

@@ -56,7 +56,7 @@ TEST_F(SimulationBuild, BuildsReportsAndRunsTheGeneratedLibrary) {
     ASSERT_TRUE(run.Wait(10000));
     // FinEssai: Temps >= 0.05 at index 51, which still computes its output.
     ASSERT_EQ(out.size(), 51u);
-    for (size_t k = 0; k < out.size(); ++k) EXPECT_DOUBLE_EQ(out[k], 2.0 * (k + 1) + 1) << k;
+    for (size_t k = 0; k < out.size(); ++k) EXPECT_DOUBLE_EQ(out[k], 2.0 * static_cast<double>(k + 1) + 1) << k;
 }
 
 TEST_F(SimulationBuild, CompilerErrorsMarkedInTheReport) {
