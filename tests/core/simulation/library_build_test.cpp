@@ -114,8 +114,9 @@ TEST_F(SimulationBuild, HostileExperimentDirectoryRunsNothing) {
         TLines messages;
         EXPECT_EQ(PrepareSimulation(root, 0, s, test::Collect(messages)), c.Builds) << c.Dir;
         EXPECT_EQ(FileExists(s.ExperimentDir + "BinSources/ST1.so"), c.Builds) << c.Dir;
-        if (!c.Builds)
+        if (!c.Builds) {
             EXPECT_EQ(messages[messages.size() - 3].rfind("*** Erreur : Free Pascal ne sait pas construire", 0), 0u);
+        }
     }
     for (const char* file : {"pirate", "pirate2"}) {
         EXPECT_FALSE(FileExists(Dir() + file));
