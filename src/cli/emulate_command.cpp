@@ -9,6 +9,7 @@
 #include "core/adwin/emulation.h"
 #include "core/adwin/hardware_routines.h"
 #include "core/adwin/rig.h"
+#include "core/adwin/system_device.h"
 #include "core/adwin/virtual_adwin.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
@@ -52,17 +53,11 @@ std::string SecondLine(const adwin::TEmulationSecond& s) {
 }  // namespace
 
 std::shared_ptr<adwin::TVirtualRig> LoadRig(const std::string& rigFile, const std::string& besideDir) {
-    if (!rigFile.empty()) {
-        std::cout << "Banc virtuel : " << rigFile << "\n";
-        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(rigFile));
-    }
-    const std::string beside = besideDir.empty() ? std::string() : IncludeTrailingSlash(besideDir) + "BancVirtuel.ini";
-    if (!beside.empty() && FileExists(beside)) {
-        std::cout << "Banc virtuel : " << beside << "\n";
-        return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::ReadFile(beside));
-    }
-    std::cout << "Banc virtuel : par défaut (une sinusoïde lente par entrée analogique, entrées numériques à 0)\n";
-    return std::make_shared<adwin::TVirtualRig>(adwin::TVirtualRig::Default());
+    const std::string file = adwin::RigFileUsed(rigFile, besideDir);
+    std::cout << "Banc virtuel : "
+              << (file.empty() ? "par défaut (une sinusoïde lente par entrée analogique, entrées numériques à 0)" : file)
+              << "\n";
+    return adwin::LoadRig(file, std::string());
 }
 
 int Emulate(const std::string& configDir, const TEmulateRequest& request) {

@@ -13,11 +13,16 @@ adbasic::TTarget DeviceTarget(const TSystemTraits& system) {
     throw EPexaro("Le système \"" + system.Name + "\" n'a pas d'ADwin virtuel.");
 }
 
+std::string RigFileUsed(const std::string& rigFile, const std::string& experimentDir) {
+    if (!rigFile.empty()) return rigFile;
+    if (experimentDir.empty()) return std::string();
+    const std::string beside = IncludeTrailingSlash(experimentDir) + kRigFileName;
+    return FileExists(beside) ? beside : std::string();
+}
+
 std::shared_ptr<TVirtualRig> LoadRig(const std::string& rigFile, const std::string& experimentDir) {
-    const std::string beside = experimentDir + kRigFileName;
-    if (!rigFile.empty()) return std::make_shared<TVirtualRig>(TVirtualRig::ReadFile(rigFile));
-    if (FileExists(beside)) return std::make_shared<TVirtualRig>(TVirtualRig::ReadFile(beside));
-    return std::make_shared<TVirtualRig>(TVirtualRig::Default());
+    const std::string file = RigFileUsed(rigFile, experimentDir);
+    return std::make_shared<TVirtualRig>(file.empty() ? TVirtualRig::Default() : TVirtualRig::ReadFile(file));
 }
 
 }  // namespace pexaro::adwin

@@ -16,6 +16,11 @@ namespace pexaro::adwin {
 // of the settings; throws EPexaro for a type the virtual ADwin does not know.
 adbasic::TTarget DeviceTarget(const TSystemTraits& system);
 
+// The rig file a run or the monitor works on: `rigFile` when given, else
+// "BancVirtuel.ini" in `experimentDir` when there is one; empty for the default rig
+// (also without an experiment directory).
+std::string RigFileUsed(const std::string& rigFile, const std::string& experimentDir);
+
 // The rig a run or the monitor works on: `rigFile` when given, else "BancVirtuel.ini"
 // in `experimentDir` (ending with '/') when it exists, else the default rig.
 // Throws EPexaro when the file is refused.

@@ -16,6 +16,7 @@
 #include "core/base/encoding.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/little_endian.h"
 #include "core/inspection/data_folders.h"
 
 namespace pexaro {
@@ -114,16 +115,9 @@ std::pair<int, int> TrialKeyOf(const std::string& name) {
     return {session, trial};
 }
 
-void PutInt(std::string& out, int32_t value) {
-    const auto u = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
+void PutInt(std::string& out, int32_t value) { AppendInt32LE(out, value); }
 
-void PutReal(std::string& out, float value) {
-    uint32_t u;
-    std::memcpy(&u, &value, 4);
-    PutInt(out, static_cast<int32_t>(u));
-}
+void PutReal(std::string& out, float value) { AppendFloatLE(out, value); }
 
 void PutText(std::string& out, const std::string& utf8) {
     out += FromUtf8(utf8, TCodePage::Windows1252);

@@ -7,6 +7,7 @@
 
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/little_endian.h"
 
 namespace pexaro {
 
@@ -19,18 +20,6 @@ bool LittleEndianHost() {
     return first == 1;
 }
 
-float FromLittleEndian(const unsigned char* b) {
-    const uint32_t bits = uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void ToLittleEndian(float f, char* b) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof f);
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-}
 
 struct TFileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -64,7 +53,7 @@ long long ReadSauBlocks(const std::string& path, const TSauBlockConsumer& consum
         const size_t available = carried + got;
         const size_t count = available / 4;
         if (swap)
-            for (size_t i = 0; i < count; ++i) values[i] = FromLittleEndian(bytes + 4 * i);
+            for (size_t i = 0; i < count; ++i) values[i] = ReadFloatLE(reinterpret_cast<const char*>(bytes) + 4 * i);
         if (count > 0) consume(values.get(), count);
         total += static_cast<long long>(count);
         carried = available - 4 * count;
@@ -81,7 +70,7 @@ std::vector<float> ReadSauFile(const std::string& path) {
 
 std::string SauBytes(const float* values, size_t count) {
     std::string bytes(count * 4, '\0');
-    for (size_t i = 0; i < count; ++i) ToLittleEndian(values[i], &bytes[4 * i]);
+    for (size_t i = 0; i < count; ++i) WriteFloatLE(values[i], &bytes[4 * i]);
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/adwin/rig.h"
+#include "core/adwin/system_device.h"
 #include "core/base/convert.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
@@ -45,10 +46,7 @@ double InputTolerance(TXMLROOTType root) {
 }
 
 std::shared_ptr<const adwin::TVirtualRig> RigOf(const std::string& rigFile, const std::string& experimentDir) {
-    const std::string file = rigFile.empty() ? experimentDir + adwin::kRigFileName : rigFile;
-    return std::make_shared<const adwin::TVirtualRig>(!rigFile.empty() || FileExists(file)
-                                                          ? adwin::TVirtualRig::ReadFile(file)
-                                                          : adwin::TVirtualRig::Default());
+    return adwin::LoadRig(rigFile, experimentDir);
 }
 
 // The program's recordings of the test, by channel.

@@ -2,23 +2,19 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 
 #include "core/base/convert.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/little_endian.h"
 #include "core/stimuli/stimuli.h"
 
 namespace pexaro {
 
 std::string SimBytes(const std::vector<double>& values) {
     std::string out(values.size() * 8, '\0');
-    for (size_t k = 0; k < values.size(); ++k) {
-        uint64_t v;
-        std::memcpy(&v, &values[k], sizeof v);
-        for (size_t i = 0; i < 8; ++i) out[8 * k + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
+    for (size_t k = 0; k < values.size(); ++k) WriteDoubleLE(values[k], &out[8 * k]);
     return out;
 }
 
@@ -35,9 +31,7 @@ std::vector<double> ReadSimFile(const std::string& path) {
                       " octets) n'est pas un multiple de 8 : il est tronqué.");
     std::vector<double> values(b.size() / 8);
     for (size_t k = 0; k < values.size(); ++k) {
-        uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[8 * k + static_cast<size_t>(i)]);
-        std::memcpy(&values[k], &v, sizeof v);
+        values[k] = ReadDoubleLE(b.data() + 8 * k);
         if (!std::isfinite(values[k]))
             throw EPexaro(bad + "l'échantillon " + IntToStr(static_cast<long long>(k + 1)) + " n'est pas un nombre.");
     }

@@ -8,6 +8,7 @@
 #include "core/base/encoding.h"
 #include "core/base/error.h"
 #include "core/base/files.h"
+#include "core/base/little_endian.h"
 #include "core/samples/sau_file.h"
 
 namespace pexaro {
@@ -15,35 +16,6 @@ namespace pexaro {
 namespace {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
-// Little-endian reads over bytes whose length the caller has checked.
-int32_t ReadInt32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-    int32_t r;
-    std::memcpy(&r, &v, sizeof r);
-    return r;
-}
-
-double ReadDouble(const std::string& b, size_t at) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-    double r;
-    std::memcpy(&r, &v, sizeof r);
-    return r;
-}
-
-void AppendInt32(std::string& out, int32_t value) {
-    uint32_t v;
-    std::memcpy(&v, &value, sizeof v);
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void AppendDouble(std::string& out, double value) {
-    uint64_t v;
-    std::memcpy(&v, &value, sizeof v);
-    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 // The declared count as a real, before any conversion: a header may claim anything.
 double RawSampleCount(double frequency, double durationMs) { return std::trunc(frequency * durationMs / 1000.0) + 1; }
@@ -161,9 +133,9 @@ void TStimuli::LoadFromFile(const std::string& path) {
     const size_t size = b.size();
     if (size < 16) throw EPexaro(bad + "il est tronqué (" + IntToStr(static_cast<long long>(size)) +
                                  " octets, l'en-tête seul en compte 16).");
-    const int32_t feg = ReadInt32(b, 0);
-    const double duration = ReadDouble(b, 4);
-    const int32_t n = ReadInt32(b, 12);
+    const int32_t feg = ReadInt32LE(b.data() + 0);
+    const double duration = ReadDoubleLE(b.data() + 4);
+    const int32_t n = ReadInt32LE(b.data() + 12);
     if (feg <= 0) throw EPexaro(bad + "sa FEG (" + IntToStr(feg) + " Hz) n'est pas positive.");
     if (!std::isfinite(duration) || duration < 0)
         throw EPexaro(bad + "sa durée (" + FloatToStr(duration) + " ms) n'est pas un nombre positif.");
@@ -186,7 +158,7 @@ void TStimuli::LoadFromFile(const std::string& path) {
                           " est tronqué (fichier tronqué ou d'un autre nombre de canaux).");
         THeader h;
         h.Name = Cp1252ToUtf8(b.substr(at, crlf - at));
-        const int32_t d = ReadInt32(b, crlf + 2);
+        const int32_t d = ReadInt32LE(b.data() + crlf + 2);
         if (d <= 0)
             throw EPexaro(bad + "le pas d'échantillonnage du canal \"" + h.Name + "\" (" + IntToStr(d) +
                           ") n'est pas positif.");
@@ -211,7 +183,7 @@ void TStimuli::LoadFromFile(const std::string& path) {
     for (const THeader& h : headers) {
         auto s = std::make_unique<TStimulus>(h.Name, h.Frequency, 0.0);
         s->Values.resize(h.Samples);
-        for (size_t j = 0; j < h.Samples; ++j, at += 8) s->Values[j] = ReadDouble(b, at);
+        for (size_t j = 0; j < h.Samples; ++j, at += 8) s->Values[j] = ReadDoubleLE(b.data() + at);
         s->Visible = false;
         items.push_back(std::move(s));
     }
@@ -226,9 +198,9 @@ std::string TStimuli::FileBytes(int feg) const {
         throw EPexaro("Les stimuli ne peuvent pas être enregistrés : la FEG du protocole (" + IntToStr(feg) +
                       " Hz) n'est pas positive.");
     std::string out;
-    AppendInt32(out, feg);
-    AppendDouble(out, Duration);
-    AppendInt32(out, static_cast<int32_t>(items_.size()));
+    AppendInt32LE(out, feg);
+    AppendDoubleLE(out, Duration);
+    AppendInt32LE(out, static_cast<int32_t>(items_.size()));
     std::vector<size_t> counts;
     for (const auto& s : items_) {
         const std::string name = Utf8ToCp1252(s->Name);
@@ -237,14 +209,14 @@ std::string TStimuli::FileBytes(int feg) const {
         const int32_t d = StimulusDivisor(feg, s->Frequency);
         out += name;
         out += "\r\n";
-        AppendInt32(out, d);
+        AppendInt32LE(out, d);
         // The count a reader derives from the header (the same as the stimulus's own
         // when its frequency is FEG / divisor): the file always matches its header.
         counts.push_back(StimulusSampleCount(static_cast<double>(feg) / d, Duration));
     }
     for (size_t k = 0; k < items_.size(); ++k) {
         const std::vector<double>& v = items_[k]->Values;
-        for (size_t j = 0; j < counts[k]; ++j) AppendDouble(out, j < v.size() ? v[j] : 0.0);
+        for (size_t j = 0; j < counts[k]; ++j) AppendDoubleLE(out, j < v.size() ? v[j] : 0.0);
     }
     return out;
 }

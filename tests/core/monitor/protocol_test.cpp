@@ -92,9 +92,9 @@ TEST_P(CalibrationProcessTest, ADigitalOutputComesBackOnItsWiredLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySystem, CalibrationProcessTest, ::testing::ValuesIn(SystemNames()),
-                         [](const auto& info) {
+                         [](const auto& test) {
                              std::string name;
-                             for (char c : info.param)
+                             for (char c : test.param)
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });
